@@ -49,24 +49,37 @@ AttendanceCard::AttendanceCard(CompareCardInfo info, QWidget *parent, int width,
     m_time = QString::fromStdString(source.snap_time).right(8);
     m_labelTime->setText(m_time.left(5));
     setPicUrl(QString::fromStdString(source.snap_url));
+    if (m_info.match.person_id != kStrangerId) {
+        m_name = QString::fromStdString(m_info.match.archive.get_name());
+        m_labelName->setText(m_name);
+    }
+    initTranslation();
+    m_kind = AttendanceNotify::attendanceKind(source);
+    QTimer::singleShot(kReportDelayMs, this, &AttendanceCard::slotSendAttendance);
+}
+
+void AttendanceCard::initTranslation()
+{
+    // The stranger's name and the top group's name are the program's texts.
     if (m_info.match.person_id == kStrangerId) {
         m_labelName->setText(tr("TK_Stranger"));
         m_labelGroup->setText(QStringLiteral("......"));
-    } else {
-        KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-        const OstrelPersonGroup group = manager->getPersonGroupById(m_info.match.group_id);
-        const OstrelPersonGroup parentGroup = manager->getPersonGroupById(group.get_parent_id());
-        const QString name = AppTranslationHelper::translate(QString::fromStdString(group.get_group_name()));
-        const QString parentName
-            = AppTranslationHelper::translate(QString::fromStdString(parentGroup.get_group_name()));
-        m_name = QString::fromStdString(m_info.match.archive.get_name());
-        m_labelName->setText(m_name);
-        m_labelGroup->setText(name == parentName ? name : parentName + QLatin1Char('/') + name);
-        // A tool tip is rich text when it looks like it: the path is escaped.
-        m_labelGroup->setToolTip(manager->getPersonGroupFullName(m_info.match.group_id).toHtmlEscaped());
+        return;
     }
-    m_kind = AttendanceNotify::attendanceKind(source);
-    QTimer::singleShot(kReportDelayMs, this, &AttendanceCard::slotSendAttendance);
+    m_labelGroup->setText(groupPath(m_info.match.group_id));
+    // A tool tip is rich text when it looks like it: the path is escaped.
+    m_labelGroup->setToolTip(
+        KPTClientAIManager::getInstance()->getPersonGroupFullName(m_info.match.group_id).toHtmlEscaped());
+}
+
+QString AttendanceCard::groupPath(int groupId)
+{
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    const OstrelPersonGroup group = manager->getPersonGroupById(groupId);
+    const OstrelPersonGroup parentGroup = manager->getPersonGroupById(group.get_parent_id());
+    const QString name = AppTranslationHelper::translate(QString::fromStdString(group.get_group_name()));
+    const QString parentName = AppTranslationHelper::translate(QString::fromStdString(parentGroup.get_group_name()));
+    return name == parentName ? name : parentName + QLatin1Char('/') + name;
 }
 
 void AttendanceCard::buildForm()

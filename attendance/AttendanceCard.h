@@ -14,8 +14,8 @@ enum AttendanceKind { AttendanceOther = 1, AttendanceSignIn = 2, AttendanceSignO
 // builds it, fixes its size and puts it on top; 100 ms after construction
 // the card reports the event once through attendanceSuccess, which the
 // list forwards to the screen for the greeting. Platform names are shown
-// as plain text. The card has no translation hook: a language change
-// leaves its texts as they are. GUI thread only.
+// as plain text; the stranger's name and the group path follow a language
+// change. GUI thread only.
 class AttendanceCard : public BaseWidget
 {
     Q_OBJECT
@@ -27,6 +27,10 @@ public:
     // width and height: the size the builder will give the card; the height
     // sizes the picture.
     AttendanceCard(CompareCardInfo info, QWidget *parent, int width, int height);
+
+    // "parent/group" of a person's group in the current language (the
+    // group alone when it is named as its parent).
+    static QString groupPath(int groupId);
 
     // Puts the picture into the image label; false when it does not load.
     bool setPicUrl(const QString &path);
@@ -43,6 +47,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void initTranslation() override;
 
 private:
     void buildForm();

@@ -1,5 +1,6 @@
 #include "AttendanceVideo.h"
 
+#include "AttendanceCard.h"
 #include "AttendanceNotify.h"
 #include "AttendancePreviewSettings.h"
 
@@ -52,16 +53,6 @@ const QImage &slidePicture(const char *path)
     if (found == pictures.end())
         found = pictures.insert(key, QImage(key).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     return found.value();
-}
-
-QString groupText(int groupId)
-{
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    const OstrelPersonGroup group = manager->getPersonGroupById(groupId);
-    const OstrelPersonGroup parentGroup = manager->getPersonGroupById(group.get_parent_id());
-    const QString name = AppTranslationHelper::translate(QString::fromStdString(group.get_group_name()));
-    const QString parentName = AppTranslationHelper::translate(QString::fromStdString(parentGroup.get_group_name()));
-    return name == parentName ? name : parentName + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -193,6 +184,11 @@ void AttendanceVideo::initTranslation()
     m_toolBox->setItemText(0, tr("TK_Device"));
     m_pushButtonSound->setText(QString());
     m_pushButtonSet->setText(QString());
+    // The slides still shown carry their texts in their pictures.
+    if (m_pictureFlow) {
+        for (int index = 0; index < m_slides.size() && index < m_pictureFlow->slideCount(); ++index)
+            m_pictureFlow->setSlide(index, slideOf(m_slides.at(index)));
+    }
 }
 
 void AttendanceVideo::doAfterWidgetShow()
@@ -367,25 +363,35 @@ QImage AttendanceVideo::paintSlide(const QImage &snapshot, const QString &name, 
     return slide;
 }
 
+QImage AttendanceVideo::slideOf(const Slide &slide)
+{
+    const OstrelSnapTargetSource &source = slide.card.snap.source;
+    const bool isStranger = slide.card.match.person_id == kStrangerId;
+    const QString device = KptClient::getInstance()->getDisplayName(source.channel_uid);
+    const QString time = QString::fromStdString(source.snap_time).right(8);
+    const QString name
+        = isStranger ? tr("TK_Stranger") : QString::fromStdString(slide.card.match.archive.get_name());
+    const QString group = isStranger ? QStringLiteral("......") : AttendanceCard::groupPath(slide.card.match.group_id);
+    return paintSlide(slide.snapshot, name, time, group, device);
+}
+
 void AttendanceVideo::addPictureFlowSlide(const CompareCardInfo &card, const QImage &snapshot)
 {
     if (!m_pictureFlow)
         return;
-    const OstrelSnapTargetSource &source = card.snap.source;
-    const bool isStranger = card.match.person_id == kStrangerId;
-    const QString device = KptClient::getInstance()->getDisplayName(source.channel_uid);
-    const QString time = QString::fromStdString(source.snap_time).right(8);
-    const QString name = isStranger ? tr("TK_Stranger") : QString::fromStdString(card.match.archive.get_name());
-    const QString group = isStranger ? QStringLiteral("......") : groupText(card.match.group_id);
-    const QImage slide = paintSlide(snapshot, name, time, group, device);
+    const Slide shown { card, snapshot };
+    const QImage slide = slideOf(shown);
     if (!slide.isNull()) {
         if (m_pictureFlow->slideCount() >= kMaxSlides) {
             for (int index = kMaxSlides - 1; index > 0; --index)
                 m_pictureFlow->setSlide(index, m_pictureFlow->slideImage(index - 1));
             m_pictureFlow->setSlide(0, slide);
+            m_slides.prepend(shown);
         } else {
             m_pictureFlow->addSlide(slide);
+            m_slides.append(shown);
         }
+        m_slides.resize(m_pictureFlow->slideCount());
     }
     m_pictureFlow->setCenterIndex(1);
     m_slideTimer->start();
@@ -402,6 +408,7 @@ void AttendanceVideo::slot_showSlice()
 void AttendanceVideo::slot_clearPictrueFlow()
 {
     m_clearTimer->stop();
+    m_slides.clear();
     if (m_pictureFlow)
         m_pictureFlow->clear();
 }

@@ -102,6 +102,13 @@ private:
     void buildForm();
     void initConnections();
     void processTransEvent(const CompareCardInfo &card);
+    // One slide of the carousel: the event and its snapshot, painted again
+    // in the new language when the language changes.
+    struct Slide {
+        CompareCardInfo card;
+        QImage snapshot;
+    };
+    static QImage slideOf(const Slide &slide);
 
     QToolBox *m_toolBox = nullptr;
     DeviceWidget *m_pageDevice = nullptr;
@@ -113,6 +120,7 @@ private:
     QTimer *m_slideTimer = nullptr;
     AttendancePreviewSettings *m_settings = nullptr;
     QPointer<PictureFlow> m_pictureFlow;
+    QVector<Slide> m_slides; // what the carousel's slides show, by index
     AttendancePreviewParm m_parm;
     bool m_isSoundOn = true;
     bool m_isShown = false;

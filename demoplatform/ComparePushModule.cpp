@@ -7,11 +7,13 @@
 #include "AlarmModule.h"
 #include "AttendanceModule.h"
 #include "ControlArgs.h"
+#include "HealthModule.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "StoredFile.h"
+#include "TimeText.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -216,6 +218,11 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     snap.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), info.snap.gender } }));
     snap.addBindValue(FaceSearchKey::forStore(faceKey));
     snap.exec();
+    // A library person's measured face is a reading of his health archive.
+    qint64 measuredAt = 0;
+    if (source.temperature_valid == 1 && personId > 0
+        && TimeText::toSeconds(QString::fromStdString(source.snap_time), false, measuredAt))
+        HealthModule::addReading(store(), personId, measuredAt, source.temperature);
     QSqlQuery compared = store().query(QStringLiteral(
         "INSERT INTO snapshots_compares(is_target, time, compare_type, certificate_number, channel_uid, record) "
         "VALUES(0, ?, 1, ?, ?, ?)"));

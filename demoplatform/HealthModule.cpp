@@ -205,7 +205,15 @@ bool HealthModule::addDiagnosis(const PlatformStore &store, int personId, const 
     for (const QVariant &v : QVariantList { personId, textOf(serverUid), textOf(pictureUrl), textOf(handler),
              illness, celsius, textOf(time) })
         q.addBindValue(v);
-    return q.exec();
+    if (!q.exec())
+        return false;
+    // The temperature a diagnosis names was measured then: the record, the
+    // trend chart and the search by last measurement see it as a reading.
+    // A person no longer in the libraries keeps the diagnosis alone.
+    qint64 at = 0;
+    if (TimeText::toSeconds(time, false, at))
+        addReading(store, personId, at, celsius);
+    return true;
 }
 
 QString HealthModule::firstServerUid() const

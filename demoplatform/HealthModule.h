@@ -20,8 +20,9 @@ class ControlArgs;
 // (health_exams, newest first), every body temperature taken
 // (health_temperatures, under the person's group at that moment) and the
 // over-temperature diagnoses with their snapshots on an analysis server.
-// A record's abnormal flag compares the latest reading with the normal
-// maximum of the temperature parameters.
+// A record's temperature is the latest reading (a diagnosis and a measured
+// face of the person are readings too); its abnormal flag compares it with
+// the normal maximum of the temperature parameters.
 class HealthModule : public PlatformModule
 {
 public:
@@ -35,10 +36,13 @@ public:
 
     // One diagnosis of a person: the snapshot at pictureUrl on the
     // analysis server serverUid, the handler's user name, illness 0 common
-    // cold (else serious), the time as "yyyy-MM-dd HH:mm:ss".
+    // cold (else serious), the time as "yyyy-MM-dd HH:mm:ss". Its
+    // temperature is also a reading of the person at that time.
     static bool addDiagnosis(const PlatformStore &store, int personId, const QString &serverUid,
         const QString &pictureUrl, const QString &handler, int illness, double celsius, const QString &time);
     // One reading of a library person under the person's present group.
+    // Every temperature the platform measures of a library person comes
+    // here, so that his record, trend chart and search agree.
     static bool addReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius);
 
 private:

@@ -604,10 +604,9 @@ QMenu *NavigationWidget::buildUserMenu()
         QIcon(QStringLiteral(":/images/default/sys/drop_language.png")), QObject::tr("language"));
     m_languages = AppTranslationHelper::getInstance()->getLanguages();
     for (const LanguageInfo &language : qAsConst(m_languages)) {
-        QAction *action
-            = languages->addAction(QIcon::fromTheme(language.languageName,
-                                       QIcon(QStringLiteral(":/images/default/sys/drop_language.png"))),
-                language.languageName);
+        // No icon: a menu entry with one shows no check mark, and the
+        // operator could not tell the language in use.
+        QAction *action = languages->addAction(language.languageName);
         action->setCheckable(true);
         action->setChecked(language.languageId == AppTranslationHelper::getInstance()->getLanguageId());
         connect(action, &QAction::triggered, this, &NavigationWidget::slot_SwitchAppTranslation);

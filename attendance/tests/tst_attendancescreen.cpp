@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -80,6 +81,26 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Gives one key a text, in every context.
+class OneWordTranslator : public QTranslator
+{
+public:
+    OneWordTranslator(const char *key, const QString &text)
+        : m_key(key)
+        , m_text(text)
+    {
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        return m_key == sourceText ? m_text : QString();
+    }
+
+private:
+    QByteArray m_key;
+    QString m_text;
+};
 
 } // namespace
 
@@ -430,6 +451,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(flow->slideCount(), 0, 10000);
         parm.cardSize = 0;
         storeParm(parm);
+    }
+
+    // A language change reaches what the screen shows: the stranger's card
+    // and the slides of the carousel, whose texts are painted.
+    void textsFollowALanguageChange()
+    {
+        AttendanceVideo screen;
+        screen.setTimerIntervalsForTest(60000, 100);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.pictureFlow() != nullptr, 5000);
+        QImage snapshot(300, 360, QImage::Format_RGB32);
+        snapshot.fill(Qt::darkGreen);
+        screen.addPictureFlowSlide(cardInfo(kStranger, 0, "", "2026-01-05 09:00:01", 2), snapshot);
+        screen.addPictureFlowSlide(cardInfo(1, 2, "Ann", "2026-01-05 09:00:02", 2), snapshot);
+        AttendanceCard card(cardInfo(kStranger, 0, "", "2026-01-05 09:00:01", 2), nullptr, 280, 130);
+        card.show();
+        auto *name = card.findChild<QLabel *>("labelName");
+        QCOMPARE(name->text(), QStringLiteral("TK_Stranger"));
+
+        OneWordTranslator translator("TK_Stranger", QStringLiteral("Stranger in words"));
+        QCoreApplication::installTranslator(&translator);
+        QTRY_COMPARE(name->text(), QStringLiteral("Stranger in words"));
+        const QImage stranger = AttendanceVideo::paintSlide(
+            snapshot, "Stranger in words", "09:00:01", "......", "Face snapshot camera 13");
+        QTRY_COMPARE(screen.pictureFlow()->slideImage(0), stranger);
+        QCOMPARE(screen.pictureFlow()->slideImage(1),
+            AttendanceVideo::paintSlide(snapshot, "Ann", "09:00:02", "Face libraries/Staff", "Face snapshot camera 13"));
+        QCoreApplication::removeTranslator(&translator);
+        QTRY_COMPARE(name->text(), QStringLiteral("TK_Stranger"));
     }
 
     // Pushed attendance events become cards and greetings.

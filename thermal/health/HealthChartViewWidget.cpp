@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cmath>
+
 using namespace QtCharts;
 
 namespace {
@@ -33,6 +35,9 @@ namespace {
 constexpr double kSkippedBelow = 30.0;
 constexpr double kLowest = 35.0;
 constexpr double kHighest = 41.0;
+// Room above the highest point, in degrees: its marker and the value tip
+// shown over it stay inside the plot.
+constexpr double kHeadroom = 0.5;
 constexpr int kDays = 7;
 constexpr int kWideWidget = 1070;
 const QColor kBlue(66, 115, 246);
@@ -243,10 +248,12 @@ QChart *HealthChartViewWidget::createChart(const HealthChartPoints &points)
     QList<QScatterSeries *> whites;
     QList<QScatterSeries *> blues;
     QList<QScatterSeries *> reds;
+    double highest = kLowest;
     for (int i = 0; i < points.size(); ++i) {
         const double value = points.at(i).value;
         if (qFuzzyCompare(value, HealthChartPoint::kNoData))
             continue;
+        highest = qMax(highest, value);
         const bool isNormal = isNormalTemperature(value);
         const bool continues = i > 0 && !qFuzzyCompare(points.at(i - 1).value, HealthChartPoint::kNoData);
         if (!continues) {
@@ -310,8 +317,11 @@ QChart *HealthChartViewWidget::createChart(const HealthChartPoints &points)
         m_axisFont.setPixelSize(m_isDayView ? 12 : 9);
         axisX->setLabelsFont(m_axisFont);
     }
-    axisY->setRange(kLowest, kHighest);
-    axisY->setTickCount(7);
+    // Whole degrees from 35, up to 41 or higher: a point at the top (a day
+    // averaging 41 or more is drawn at 41) keeps room above it.
+    const double top = qMax(kHighest, std::ceil(highest + kHeadroom));
+    axisY->setRange(kLowest, top);
+    axisY->setTickCount(int(top - kLowest) + 1);
     axisY->setLabelFormat(QStringLiteral("%d"));
     axisY->setLabelsColor(Qt::gray);
     axisY->setGridLinePen(QPen(QBrush(kAxisLine), 1, Qt::DashLine));

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -52,7 +54,7 @@
 #include <QtCharts/QLegendMarker>
 
 #include <algorithm>
-
+#include <climits>
 #include <functional>
 
 namespace ScreenTexts {
@@ -638,6 +640,97 @@ QVector<Shown> misleadingIcons(QWidget *root, const QString &closeTip)
             found.append({ path, QStringLiteral("a close button with the delete picture") });
     });
     return found;
+}
+
+namespace {
+
+// A paint engine that keeps the texts drawn through it and draws nothing.
+class TextEngine : public QPaintEngine
+{
+public:
+    TextEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { }
+    void drawPath(const QPainterPath &) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override { }
+    void drawLines(const QLineF *, int) override { }
+    void drawLines(const QLine *, int) override { }
+    void drawRects(const QRectF *, int) override { }
+    void drawRects(const QRect *, int) override { }
+    void drawEllipse(const QRectF &) override { }
+    void drawEllipse(const QRect &) override { }
+    void drawPoints(const QPointF *, int) override { }
+    void drawPoints(const QPoint *, int) override { }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        if (!item.text().trimmed().isEmpty())
+            texts << item.text();
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QStringList texts;
+};
+
+// A device of the window's size whose engine is a TextEngine.
+class TextDevice : public QPaintDevice
+{
+public:
+    explicit TextDevice(const QSize &size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96; // the dots per inch
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable TextEngine m_engine;
+};
+
+} // namespace
+
+QStringList painted(QWidget *root)
+{
+    if (!root || !root->isVisible())
+        return QStringList();
+    TextDevice device(root->size());
+    root->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList texts = device.texts();
+    texts.removeDuplicates();
+    return texts;
 }
 
 } // namespace ScreenTexts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QWidget;
@@ -19,6 +20,12 @@ struct Shown {
 // chart titles, axis labels and series names, and every visible widget's
 // tool tip. Rich text is read as plain text.
 QVector<Shown> collect(QWidget *root);
+
+// Every text the window's widgets draw when it is painted now, as drawn
+// (a text with several formats comes in pieces): what their paint events
+// write themselves (cards, painted labels, chart legends and axes) as well
+// as what collect() reads.
+QStringList painted(QWidget *root);
 
 // The raw key or key-like word in a text ("TK_...", "DB.<class>...",
 // "OSTREL_...", a run-together word such as "JieMaQi" or "DevName", a word

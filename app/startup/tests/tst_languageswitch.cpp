@@ -7,7 +7,10 @@
 // bar, tabs, the page and every tab of it, and any other window shown) may
 // be in the old language: in Chinese no Latin word that is no name of the
 // platform's records, number, unit or abbreviation; in English no Chinese.
-// The marquee's alarms still waiting to scroll in count too.
+// The marquee's alarms still waiting to scroll in count too, so do the texts
+// the widgets paint themselves (cards, painted labels, chart legends), raw
+// translation keys shown as words, in either language; the user menu marks
+// the language in use.
 #include "CorvaneTestMain.h"
 #include "AppTranslationHelper.h"
 #include "BaseWidget.h"
@@ -25,11 +28,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+constexpr int kAttendancePage = 22;
 
 const QRegularExpression &chinese()
 {
@@ -70,6 +77,7 @@ private:
     void pushPlatformData();
     void fillTab(QWidget *page);
     void checkWindow(int language, const QString &where, QStringList &faults) const;
+    void checkLanguageMenu(int language, const QString &where, QStringList &faults) const;
 
     std::unique_ptr<ShellHarness> m_shell;
     AppTranslationHelper *m_translation = nullptr;
@@ -114,7 +122,10 @@ void TestLanguageSwitch::pushPlatformData()
     QVERIFY(platform.control({ "compare", "--channel", "DEV00013_001", "--stranger", "--user", "admin" }));
     QVERIFY(platform.control({ "compare", "--channel", "DEV00013_001", "--person", "2", "--user", "admin" }));
     QVERIFY(platform.control({ "plate", "--channel", "DEV00014_001", "--plate", "ZZ999", "--user", "admin" }));
+    // A stranger for the attendance screen's cards and slides.
+    QVERIFY(platform.control({ "attendance", "--channel", "DEV00013_001", "--stranger", "--user", "admin" }));
     QVERIFY(PlatformHarness::settleNotifications());
+    QVERIFY(PlatformHarness::settleTransfers());
     PageTour::settle();
 }
 
@@ -147,7 +158,9 @@ void TestLanguageSwitch::checkWindow(int language, const QString &where, QString
 {
     const auto check = [&](const QString &place, const QString &text) {
         QString fault;
-        if (language == QLocale::Chinese)
+        if (const QString key = ScreenTexts::keyLikeWord(text); !key.isEmpty())
+            fault = QStringLiteral("raw key %1").arg(key);
+        else if (language == QLocale::Chinese)
             fault = ScreenTexts::latinWord(text, m_names);
         else if (text.contains(chinese()))
             fault = QStringLiteral("Chinese");
@@ -155,20 +168,53 @@ void TestLanguageSwitch::checkWindow(int language, const QString &where, QString
             faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, place, text, fault);
     };
     // The navigation window and whatever else shows (an alarm's dialog).
+    const auto isLanguageName = [this](const QString &text) {
+        for (const LanguageInfo &info : m_translation->getLanguages())
+            if (info.languageName == text)
+                return true;
+        return false;
+    };
     for (QWidget *window : PageTour::shownWindows()) {
         const QString name = window == m_window ? QString() : QString::fromLatin1(window->metaObject()->className()) + ": ";
+        QSet<QString> read;
         for (const ScreenTexts::Shown &shown : ScreenTexts::collect(window)) {
-            bool isLanguageName = false;
-            for (const LanguageInfo &info : m_translation->getLanguages())
-                isLanguageName = isLanguageName || info.languageName == shown.text;
-            if (!isLanguageName)
+            read.insert(shown.text);
+            if (!isLanguageName(shown.text))
                 check(name + shown.where, shown.text);
+        }
+        // What the widgets paint themselves: cards, painted labels, legends.
+        // A piece of a text read above (a wrapped line, an elided name) was
+        // checked whole.
+        for (const QString &text : ScreenTexts::painted(window)) {
+            const QString piece = QString(text).remove(QChar(0x2026)).remove(QStringLiteral("...")).trimmed();
+            const bool isRead = std::any_of(read.cbegin(), read.cend(),
+                [&piece](const QString &whole) { return whole.contains(piece); });
+            if (!isRead && !isLanguageName(text))
+                check(name + QStringLiteral("painted"), text);
         }
     }
     // What the marquee shows next.
     if (auto *lamp = m_window->findChild<HorseRaceLampWidget *>()) {
         for (const QString &text : lamp->pendingTexts())
             check(QStringLiteral("marquee, waiting"), text);
+    }
+}
+
+// The user menu built now marks the language in use, and it alone.
+void TestLanguageSwitch::checkLanguageMenu(int language, const QString &where, QStringList &faults) const
+{
+    std::unique_ptr<QMenu> menu(m_window->buildUserMenu());
+    for (const LanguageInfo &info : m_translation->getLanguages()) {
+        QAction *entry = PageTour::languageEntry(menu.get(), info.languageId);
+        if (!entry) {
+            faults << QStringLiteral("%1: the language menu lacks %2").arg(where, info.languageName);
+            continue;
+        }
+        // The style draws the check mark only beside an entry without icon.
+        const bool isMarked = entry->isCheckable() && entry->isChecked() && entry->icon().isNull();
+        if (isMarked != (info.languageId == language))
+            faults << QStringLiteral("%1: the language menu %2 %3").arg(where,
+                          isMarked ? QStringLiteral("marks") : QStringLiteral("does not mark"), info.languageName);
     }
 }
 
@@ -187,10 +233,14 @@ void TestLanguageSwitch::switchLeavesNoOldLanguage()
     if (m_translation->getLanguageId() != QLocale::English)
         switchLanguageByMenu(QLocale::English);
     PageTour tour(m_window);
+    // The administrator holds every page: one that does not open is a fault.
     BaseWidget *page = tour.open(id);
-    if (!page)
-        QSKIP("The administrator has no such page");
+    QVERIFY2(page, qPrintable(QStringLiteral("page %1 did not open").arg(id)));
     pushPlatformData();
+    // The attendance screen shows the stranger's card (its name is the
+    // program's text).
+    if (id == kAttendancePage)
+        QTRY_VERIFY(tour.page()->findChild<QWidget *>(QStringLiteral("AttendanceCard")));
     tour.forEachTab([&](const QString &) {
         if (tour.page())
             fillTab(tour.page());
@@ -203,6 +253,7 @@ void TestLanguageSwitch::switchLeavesNoOldLanguage()
         const QString name = language == QLocale::Chinese ? QStringLiteral("in Chinese") : QStringLiteral("back in English");
         // The tab the switch found first, as it was, then every tab.
         checkWindow(language, name, faults);
+        checkLanguageMenu(language, name, faults);
         tour.forEachTab([&](const QString &tabs) { checkWindow(language, name + tabs, faults); });
     }
     tour.closePage();

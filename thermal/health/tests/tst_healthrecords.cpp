@@ -12,6 +12,7 @@
 #include "HealthSearchMoreInfoDlg.h"
 #include "HealthSearchWidget.h"
 #include "KPTClientAIManager.h"
+#include "KPTClientHealthRecords.h"
 #include "PagedExport.h"
 #include "PlatformHarness.h"
 #include "ProgressCancel.h"
@@ -228,6 +229,7 @@ private slots:
     void lateDownloadsOfAnotherPersonAddNoCard();
     void seededPersonHasThreeCards();
     void processedOverTemperatureAddsADiagnosis();
+    void measurementsAreReadingsOfEveryPage();
 
     void emptyFrame();
     void seededWeekAndHours();
@@ -713,6 +715,67 @@ void TestHealthRecords::processedOverTemperatureAddsADiagnosis()
     QCOMPARE(labelText(card, "labelTimeValue"), QDate::currentDate().toString(QStringLiteral("MM-dd")));
 }
 
+// A seeded person measured today (an over-temperature push, then the
+// diagnosis of its processing): both are stored readings, and the record,
+// the search by last measurement and the trend chart agree with them.
+void TestHealthRecords::measurementsAreReadingsOfEveryPage()
+{
+    const QString alice = QString::number(kAlice);
+    QVERIFY(m_platform->control(
+        { "overtemp", "--channel", "DEV00002_003", "--person", alice, "--temperature", "38.2" }));
+    QVERIFY(m_platform->control({ "diagnosis", "--person", alice, "--temperature", "38.6" }));
+    const QDateTime now = HealthClock::now();
+    const QString today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+
+    OstrelGetPersonTempRequestMessage request;
+    request.person_id = kAlice;
+    request.setStartTime((today + QStringLiteral(" 00:00:00")).toStdString());
+    request.setEndTime(now.addSecs(60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+    OstrelGetPersonTempResponseMessage stored;
+    QVERIFY(KPTClientHealthRecords::getInstance()->getPersonTemp(request, stored));
+    QStringList values;
+    double sum = 0;
+    for (const ST_PersonTemperature &reading : stored.readings) {
+        values << QString::number(reading.temperature, 'f', 1);
+        sum += QString::number(reading.temperature, 'f', 1).toDouble();
+    }
+    QVERIFY2(values.contains(QStringLiteral("38.2")) && values.last() == QStringLiteral("38.6"),
+        qPrintable(values.join(' ')));
+
+    // The record: the latest reading, above the normal maximum.
+    OstrelGetHealthArchiveRequestMessage query;
+    query.setName("Alice Chen");
+    query.page_num = 1;
+    query.page_size = 10;
+    OstrelGetHealthArchiveResponseMessage records;
+    QVERIFY(KPTClientHealthRecords::getInstance()->queryHealthRecords(query, records));
+    QCOMPARE(int(records.records.size()), 1);
+    QCOMPARE(QString::number(records.records.front().body_temperature, 'f', 1), QStringLiteral("38.6"));
+    QCOMPARE(records.records.front().abnormal_temperature, 1);
+
+    // The search by last measurement: measured after this morning.
+    HealthSearchWidget search;
+    child<QLineEdit>(&search, "lineEditName")->setText(QStringLiteral("Alice Chen"));
+    child<QComboBox>(&search, "comboBoxTime")->setCurrentIndex(2);
+    child<QDateTimeEdit>(&search, "dateTimeEdit")->setDateTime(QDateTime(now.date(), QTime(0, 0)));
+    child<QPushButton>(&search, "pushButtonSearch")->click();
+    QCOMPARE(search.table()->rowCount(), 1);
+
+    // The chart: today's point is the average of today's readings, and
+    // the hour view of today holds the hour measured.
+    HealthChartViewWidget chart;
+    chart.resize(700, 320);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.showPersonTemperature(kAlice);
+    const HealthChartPoints days = chart.buildDayPoints();
+    QCOMPARE(days.last().label, now.date().toString(QStringLiteral("MM-dd")));
+    QVERIFY(qAbs(days.last().value - sum / values.size()) < 0.001);
+    chart.slotPointClicked(QPointF(6, days.last().value));
+    const HealthChartPoints hours = chart.buildHourPoints(6);
+    QVERIFY(!qFuzzyCompare(hours.at(now.time().hour()).value, HealthChartPoint::kNoData));
+}
+
 void TestHealthRecords::emptyFrame()
 {
     HealthChartViewWidget chart;
@@ -739,6 +802,15 @@ void TestHealthRecords::seededWeekAndHours()
     QCOMPARE(days.at(1).value, 41.0);
     QCOMPARE(days.at(3).value, HealthChartPoint::kNoData);
     QCOMPARE(lines(chart.chart()).size(), 2);
+    // The scale holds the point at 41 with room above it for its marker
+    // and whole degrees on its labels.
+    auto *axisY = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
+    QCOMPARE(axisY->min(), 35.0);
+    QVERIFY(axisY->max() >= 41.5);
+    QCOMPARE(axisY->tickCount(), int(axisY->max() - axisY->min()) + 1);
+    const QPointF top = chart.chart()->mapToPosition(QPointF(1, 41.0), lines(chart.chart()).first());
+    QVERIFY2(top.y() - chart.chart()->plotArea().top() >= 12,
+        qPrintable(QStringLiteral("%1 in %2").arg(top.y()).arg(chart.chart()->plotArea().top())));
 
     // A wheel turn up over the third column: the hours of today - 4.
     ZqChartView *view = chart.chartView();
@@ -754,7 +826,8 @@ void TestHealthRecords::seededWeekAndHours()
     auto *axisX = qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).value(0));
     QCOMPARE(axisX->titleText(), HealthClock::now().date().addDays(-4).toString(QStringLiteral("yyyy-MM-dd")));
     QCOMPARE(lines(chart.chart()).size(), 1);
-    QCOMPARE(lines(chart.chart()).first()->count(), 5);
+    // Five readings and the diagnosis at 10:00.
+    QCOMPARE(lines(chart.chart()).first()->count(), 6);
 
     QWheelEvent down(QPointF(third), QPointF(view->mapToGlobal(third)), QPoint(), QPoint(0, -120), Qt::NoButton,
         Qt::NoModifier, Qt::NoScrollPhase, false);
