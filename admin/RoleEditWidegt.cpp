@@ -282,12 +282,39 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
         error = tr("TK_ChooseOnePrivilege");
         return false;
     }
-    for (int32_t id : menus)
-        request.addMenuPrivilegeID(id);
-    for (const auto &entry : channelLists(PrivilegeRules::SaveOptions()))
-        request.addChannelPrivilegeID(entry.first, entry.second);
-    request.setPersonGroupList(libraryMasks());
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    PrivilegeRules::ChannelLists lists = channelLists(PrivilegeRules::SaveOptions());
+    std::vector<ST_MSGPersonGroupIDInfo> masks = libraryMasks();
+    std::vector<int32_t> sentMenus = menus;
+    // The platform replaces what the role holds with what a change names; the
+    // operator changes only what the editor showed. What the role holds that
+    // the editor never showed (a device or library added by another session
+    // since, menus, devices and libraries beyond the operator's own) is read
+    // again now and sent as held.
+    if (isModify) {
+        OstrelGetRoleResponseMessage roleNow;
+        OstrelGetRoleChannelResponseMessage channelsNow;
+        QVector<Node> items;
+        if (!users->getRoleChannel(m_nRoleId, roleNow, channelsNow, items) || !keepUnshownMasks(m_nRoleId, 0, masks)) {
+            error = PrivilegeEditorBase::tr("TK_HeldRightsUnread");
+            return false;
+        }
+        const std::vector<OstrelMenuPrivilege> offered = offeredMenus();
+        for (const OstrelMenuPrivilege &menu : roleNow.getMenuPrivilege(m_nRoleId)) {
+            const int id = menu.get_id();
+            if (std::none_of(offered.begin(), offered.end(), [id](const OstrelMenuPrivilege &m) { return m.get_id() == id; }))
+                sentMenus.push_back(id);
+        }
+        const PrivilegeRules::PrivilegeMap &heldNow = channelsNow.device_channel_privilege.channel_privileges;
+        PrivilegeRules::keepUnshownPrivileges(lists, m_shownChannels,
+            PrivilegeRules::heldAtSave(heldNow, m_working, m_shownChannels), heldNow, listedPrivilegeIds(),
+            carriedPrivilegeIds());
+    }
+    for (int32_t id : sentMenus)
+        request.addMenuPrivilegeID(id);
+    for (const auto &entry : lists)
+        request.addChannelPrivilegeID(entry.first, entry.second);
+    request.setPersonGroupList(masks);
     int newId = 0;
     const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);
     if (!isOk) {
