@@ -125,34 +125,25 @@ bool UsersModule::mayManageUsers(const RequestContext &context) const
     return store().userHasMenu(context.userId, menu::kUsersAndRoles);
 }
 
-int UsersModule::mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request, int roleId) const
+int UsersModule::mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request) const
 {
     UserRow self;
     if (!store().user(context.userId, self))
         return kNoPrivilege;
     if (self.roleId == kAdministratorsRole)
         return 0;
-    QSqlQuery roleMenu = store().query(QStringLiteral("SELECT 1 FROM role_menus WHERE role_id = ? AND menu_id = ?"));
     for (int32_t menuId : request.getMenuPrivilegeID()) {
-        if (!store().userHasMenu(context.userId, menuId)
-            && !(roleId > 0 && execBound(roleMenu, { roleId, menuId }) && roleMenu.next()))
+        if (!store().userHasMenu(context.userId, menuId))
             return kNoPrivilege;
     }
     for (int32_t channelId : request.getChannelID()) {
         for (int32_t privilegeId : request.getChannelPrivilegeID(channelId)) {
-            if (!holdsChannel(context.userId, self.roleId, channelId, privilegeId)
-                && !(roleId > 0 && holdsChannel(0, roleId, channelId, privilegeId)))
+            if (!holdsChannel(context.userId, self.roleId, channelId, privilegeId))
                 return kNoPrivilege;
         }
     }
-    QSqlQuery held = store().query(QStringLiteral(
-        "SELECT COALESCE((SELECT mask FROM users_role_library_masks WHERE role_id = ? AND kind = ? AND group_id = ?), 0)"));
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        const int lacked = pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id);
-        const int kept = roleId > 0 && execBound(held, { roleId, pair.kind, pair.group_id }) && held.next()
-            ? held.value(0).toInt()
-            : 0;
-        if ((lacked & ~kept) != 0)
+        if ((pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id)) != 0)
             return kNoPrivilege;
     }
     return 0;
@@ -225,13 +216,8 @@ int UsersModule::mayGrantUser(const RequestContext &context, const OstrelUserReq
                 return kNoPrivilege;
         }
     }
-    // Bits a stored user holds already are kept, not handed out.
-    const int userId = request.getUser().get_id();
     for (const ST_MSGPersonGroupIDInfo &pair : request.getPersonGroupList()) {
-        if (!isAdministrator
-            && (pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id)
-                   & ~(userId > 0 ? maskOf(userId, pair.kind, pair.group_id) : 0))
-                != 0)
+        if (!isAdministrator && (pair.mask & ~maskOf(context.userId, pair.kind, pair.group_id)) != 0)
             return kNoPrivilege;
     }
     // The organization rule holds for users given grants of their own and
@@ -798,7 +784,7 @@ int UsersModule::modifyRole(
         return kRoleUnknown;
     int code = checkRole(request, roleId);
     if (code == 0)
-        code = mayGrant(context, request, roleId);
+        code = mayGrant(context, request);
     return code != 0 ? code : saveRole(roleId, request, context);
 }
 

@@ -57,10 +57,8 @@ private:
     int growOwnRole(const RequestContext &context, const OstrelModifyRoleRequestMessage &request);
     // 0 when the session's user may hand out what a role request grants
     // (menus and channel privileges he holds himself), or what a role holds;
-    // the administrators excepted. Else -6047. A change of a stored role
-    // (roleId above 0) may also name what that role holds already: keeping
-    // it hands nothing out.
-    int mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request, int roleId = 0) const;
+    // the administrators excepted. Else -6047.
+    int mayGrant(const RequestContext &context, const OstrelRoleRequestMessage &request) const;
     int mayGrantRole(const RequestContext &context, int roleId) const;
     int mayGrantUser(const RequestContext &context, const OstrelUserRequestMessage &request) const;
     bool holdsChannel(int userId, int roleId, int channelId, int privilegeId) const;

@@ -1362,6 +1362,18 @@ QVector<Node> channelNodesOf(QWidget &editor, int deviceId)
     return out;
 }
 
+// Unticks a device's channels in an editor's tree for its current channel
+// privilege, as the operator's click does; how many there were.
+int untickDevice(PrivilegeEditorBase &editor, int deviceId)
+{
+    QVector<Node> nodes = channelNodesOf(editor, deviceId);
+    for (Node &node : nodes)
+        node.checked = false;
+    editor.findChild<ZqTreeView *>("treeView")->updateItemCheckState(nodes);
+    editor.stateChangedItems(nodes);
+    return nodes.size();
+}
+
 } // namespace
 
 // A device added by another session after the operator logged in and after
@@ -1401,11 +1413,7 @@ void TestUsersAndRoles::deviceAddedElsewhereSurvivesARoleSave()
     QTRY_COMPARE(channelNodesOf(editor, deviceId).size(), 8);
     for (int row = 0; row < privileges->count(); ++row) {
         privileges->setCurrentRow(row);
-        QVector<Node> nodes = channelNodesOf(editor, deviceId);
-        for (Node &node : nodes)
-            node.checked = false;
-        editor.findChild<ZqTreeView *>("treeView")->updateItemCheckState(nodes);
-        editor.stateChangedItems(nodes);
+        QCOMPARE(untickDevice(editor, deviceId), 8);
     }
     QSignalSpy unticked(&editor, &RoleEditWidegt::signalEditFinised);
     editor.on_pushButtonAdd_clicked();
@@ -1466,12 +1474,7 @@ void TestUsersAndRoles::deviceAddedElsewhereSurvivesAUserSave()
         if (privileges->item(row)->data(kIdRole).toInt() == 1)
             privileges->setCurrentRow(row);
     }
-    QVector<Node> nodes = channelNodesOf(editor, seeded);
-    QVERIFY(!nodes.isEmpty());
-    for (Node &node : nodes)
-        node.checked = false;
-    editor.findChild<ZqTreeView *>("treeView")->updateItemCheckState(nodes);
-    editor.stateChangedItems(nodes);
+    QVERIFY(untickDevice(editor, seeded) > 0);
     QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
     editor.on_pushButtonAdd_clicked();
     QCOMPARE(finished.count(), 1);

@@ -503,32 +503,6 @@ void TestPlatformAccess::nobodyHandsOutMoreThanHeHolds()
     QCOMPARE(addRole("another channel", { 1 }, channelId + 1, 1), -6047);
     QCOMPARE(addRole("the same", { 1, 10 }, channelId, 1), 0);
 
-    // A change of a role may name what that role holds already though he
-    // lacks it (an editor keeps what it never showed him): that hands
-    // nothing out. More than the role holds is still refused.
-    OstrelAddRoleRequestMessage wider;
-    OstrelRole held;
-    held.set_role_name("wider");
-    wider.setRole(held);
-    for (int32_t menu : { 1, 16 })
-        wider.addMenuPrivilegeID(menu);
-    wider.addChannelPrivilegeID(channelId + 1, { 1 });
-    OstrelAddRoleResponseMessage made;
-    QCOMPARE(KPT_SendReqAndRecvResp(m_admin, wider, made), 0);
-    QVERIFY(made.id > 0);
-    const auto keepWider = [&](std::vector<int32_t> privileges) {
-        OstrelModifyRoleRequestMessage change;
-        held.set_id(made.id);
-        held.set_role_note("kept");
-        change.setRole(held);
-        for (int32_t menu : { 1, 16 })
-            change.addMenuPrivilegeID(menu);
-        change.addChannelPrivilegeID(channelId + 1, privileges);
-        return exchange(m_keeper, change);
-    };
-    QCOMPARE(keepWider({ 1, 3 }), -6047);
-    QCOMPARE(keepWider({ 1 }), 0);
-
     OstrelModifyUserRequestMessage move;
     OstrelUser self;
     self.set_id(5);
