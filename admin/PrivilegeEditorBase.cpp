@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIdRole = Qt::UserRole + 1;
@@ -580,6 +582,8 @@ QMap<int, PrivilegeEditorBase::Masks> PrivilegeEditorBase::shownMasks() const
 void PrivilegeEditorBase::fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> offered, const Masks &held)
 {
     tree->clearItemData();
+    Masks &grantable = m_grantable[tree == m_plateTree ? kPlateLibraryKind : kFaceLibraryKind];
+    grantable.clear();
     QSet<QString> keys;
     for (const Node &node : qAsConst(offered))
         keys.insert(node.key);
@@ -599,6 +603,7 @@ void PrivilegeEditorBase::fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> off
                 : mask != 0 ? ZqTreeItemExt::Partial
                             : ZqTreeItemExt::Unchecked });
         limits.append({ node.key, mayGrant });
+        grantable.insert(node.id, mayGrant);
     }
     if (offered.isEmpty())
         return;
@@ -610,6 +615,35 @@ void PrivilegeEditorBase::fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> off
     for (const auto &limit : qAsConst(limits))
         tree->treeModel()->limitOperations(limit.first, limit.second);
     tree->expandAll();
+}
+
+bool PrivilegeEditorBase::keepUnshownMasks(int roleId, int userId, std::vector<ST_MSGPersonGroupIDInfo> &masks) const
+{
+    std::vector<ST_MSGPersonGroupIDInfo> kept;
+    for (int kind : { kFaceLibraryKind, kPlateLibraryKind }) {
+        Masks now;
+        if (!readMasks(roleId, userId, kind, now))
+            return false;
+        const Masks grantable = m_grantable.value(kind);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const int bits = it.value() & ~grantable.value(it.key(), 0);
+            if (bits == 0)
+                continue;
+            const auto sent = std::find_if(masks.begin(), masks.end(),
+                [&](const ST_MSGPersonGroupIDInfo &pair) { return pair.kind == kind && pair.group_id == it.key(); });
+            if (sent != masks.end()) {
+                sent->mask |= bits;
+                continue;
+            }
+            ST_MSGPersonGroupIDInfo pair;
+            pair.group_id = it.key();
+            pair.mask = bits;
+            pair.kind = kind;
+            kept.push_back(pair);
+        }
+    }
+    masks.insert(masks.end(), kept.begin(), kept.end());
+    return true;
 }
 
 void PrivilegeEditorBase::setTempLibrary(int offered, int held)

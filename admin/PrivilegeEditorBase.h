@@ -141,6 +141,12 @@ protected:
     // as it may be granted: a row ticked for the query bit, partly ticked
     // for operations without it.
     void fillLibraryTree(ZqTreeViewExt *tree, QVector<Node> offered, const Masks &held);
+    // What a change sends beside the masks the trees show: the masks held
+    // now (read again: a library added meanwhile counts) on face and plate
+    // libraries the trees never showed, and the bits of a shown one the
+    // editor could not grant. False, adding nothing, when they could not be
+    // read.
+    bool keepUnshownMasks(int roleId, int userId, std::vector<ST_MSGPersonGroupIDInfo> &masks) const;
     // The temporary-library boxes: the mask that may be granted, the one held.
     void setTempLibrary(int offered, int held);
     // The operator's own masks of a kind (1 face, 2 plate) by library id, and
@@ -183,6 +189,8 @@ protected:
     QPushButton *m_pushButtonCancel = nullptr;
 
     PrivilegeRules::PrivilegeMap m_working;
+    // Per library kind, the mask the trees may grant on each library shown.
+    QMap<int, Masks> m_grantable;
     QMap<int, OstrelChannelPrivilege> m_lookup;
     std::vector<int32_t> m_shownChannels;
 

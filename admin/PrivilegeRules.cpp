@@ -124,6 +124,20 @@ void keepUnshownPrivileges(ChannelLists &lists, const std::vector<int32_t> &show
     }
 }
 
+PrivilegeMap heldAtSave(
+    const PrivilegeMap &readNow, const PrivilegeMap &working, const std::vector<int32_t> &shownChannels)
+{
+    PrivilegeMap held = readNow;
+    for (int32_t channelId : shownChannels) {
+        const auto shown = working.find(channelId);
+        if (shown == working.end())
+            held.erase(channelId);
+        else
+            held[channelId] = shown->second;
+    }
+    return held;
+}
+
 QString storedOrShown(const std::string &stored, const QString &shown)
 {
     const QString value = QString::fromStdString(stored);

@@ -55,6 +55,13 @@ void keepUnshownPrivileges(ChannelLists &lists, const std::vector<int32_t> &show
     const PrivilegeMap &held, const PrivilegeMap &offered, const QVector<int> &listed,
     const QVector<int> &carried);
 
+// The base of what a save keeps that the editor did not show: what is held
+// now (read again just before the save, so a device added meanwhile by
+// another session counts) on the channels the editor never showed, and the
+// editor's working map on those it showed.
+PrivilegeMap heldAtSave(
+    const PrivilegeMap &readNow, const PrivilegeMap &working, const std::vector<int32_t> &shownChannels);
+
 // The translated text that a stored value shows as; when the field still
 // shows that text, the stored value (perhaps a translation key) is what to
 // send back, not the text of one language.

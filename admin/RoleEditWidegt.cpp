@@ -305,6 +305,45 @@ bool RoleEditWidegt::buildRequest(OstrelAddRoleRequestMessage &request, QString 
     return true;
 }
 
+// The platform replaces what the role holds with what a change names; the
+// operator changes only what the editor showed. What the role holds that the
+// editor never showed (a device or library added by another session since,
+// menus, devices and libraries beyond the operator's own) is read again now
+// and the request's rights are built anew with it sent as held.
+bool RoleEditWidegt::keepUnshownRights(OstrelAddRoleRequestMessage &request, QString &error)
+{
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    PrivilegeRules::ChannelLists lists = channelLists(PrivilegeRules::SaveOptions());
+    std::vector<ST_MSGPersonGroupIDInfo> masks = libraryMasks();
+    std::vector<int32_t> sentMenus = checkedMenuIds();
+    OstrelGetRoleResponseMessage roleNow;
+    OstrelGetRoleChannelResponseMessage channelsNow;
+    QVector<Node> items;
+    if (!users->getRoleChannel(m_nRoleId, roleNow, channelsNow, items) || !keepUnshownMasks(m_nRoleId, 0, masks)) {
+        error = PrivilegeEditorBase::tr("TK_HeldRightsUnread");
+        return false;
+    }
+    const std::vector<OstrelMenuPrivilege> offered = offeredMenus();
+    for (const OstrelMenuPrivilege &menu : roleNow.getMenuPrivilege(m_nRoleId)) {
+        const int id = menu.get_id();
+        if (std::none_of(offered.begin(), offered.end(), [id](const OstrelMenuPrivilege &m) { return m.get_id() == id; }))
+            sentMenus.push_back(id);
+    }
+    const PrivilegeRules::PrivilegeMap &heldNow = channelsNow.device_channel_privilege.channel_privileges;
+    PrivilegeRules::keepUnshownPrivileges(lists, m_shownChannels,
+        PrivilegeRules::heldAtSave(heldNow, m_working, m_shownChannels), heldNow, listedPrivilegeIds(),
+        carriedPrivilegeIds());
+    OstrelAddRoleRequestMessage sent;
+    sent.setRole(request.getRole());
+    for (int32_t id : sentMenus)
+        sent.addMenuPrivilegeID(id);
+    for (const auto &entry : lists)
+        sent.addChannelPrivilegeID(entry.first, entry.second);
+    sent.setPersonGroupList(masks);
+    request = sent;
+    return true;
+}
+
 bool RoleEditWidegt::addOrUpdateRole(QString &error)
 {
     ZqLoaddingWidget loading(this, true);
@@ -319,6 +358,8 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
         return true;
     }
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    if (isModify && !keepUnshownRights(request, error))
+        return false;
     int newId = 0;
     const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);
     if (!isOk) {

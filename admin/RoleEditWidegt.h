@@ -56,6 +56,7 @@ private:
     bool getRoleInfo();
     // The request a save sends, from the form; false with the error text.
     bool buildRequest(OstrelAddRoleRequestMessage &request, QString &error) const;
+    bool keepUnshownRights(OstrelAddRoleRequestMessage &request, QString &error);
     void organizeOrgaComboBox();
     void organizeLibraries();
 

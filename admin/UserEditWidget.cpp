@@ -224,7 +224,7 @@ void UserEditWidget::doAfterWidgetShow()
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
     if (m_nUserId > 0 && isSaveEnabled()) {
-        m_loadedRights = shownRights();
+        m_loadedRights = shownRights(m_working, m_roleChannels.device_channel_privilege.channel_privileges);
         m_hasLoadedRights = true;
     }
     connectLists();
@@ -465,12 +465,16 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
         user.set_id(m_nUserId);
     OstrelAddUserRequestMessage request;
     request.setUser(user);
-    const Rights rights = shownRights();
+    Rights rights = shownRights(m_working, m_roleChannels.device_channel_privilege.channel_privileges);
     // Rights left as they were shown are not sent: written from the form
     // they would become grants of his own, dropping what it cannot show
     // (the libraries he holds with no bit, rights kept for him apart).
     const bool isRightsKept
         = isModify && m_hasLoadedRights && role->get_id() == m_user.get_role_id() && rights == m_loadedRights;
+    if (!isRightsKept && isModify && !rightsToSend(rights)) {
+        error = PrivilegeEditorBase::tr("TK_HeldRightsUnread");
+        return false;
+    }
     if (!isRightsKept) {
         if (rights.menus.empty()) {
             error = tr("TK_ChooseOnePrivilege");
@@ -508,7 +512,8 @@ bool UserEditWidget::Rights::operator==(const Rights &other) const
         && std::equal(masks.begin(), masks.end(), other.masks.begin(), other.masks.end(), sameMask);
 }
 
-UserEditWidget::Rights UserEditWidget::shownRights() const
+UserEditWidget::Rights UserEditWidget::shownRights(
+    const PrivilegeRules::PrivilegeMap &held, const PrivilegeRules::PrivilegeMap &offered) const
 {
     Rights rights;
     rights.menus = checkedMenuIds();
@@ -520,11 +525,30 @@ UserEditWidget::Rights UserEditWidget::shownRights() const
     // privileges of offered menus only: what the user holds beyond them
     // stays as far as his role offers it.
     if (m_nUserId > 0)
-        PrivilegeRules::keepUnshownPrivileges(rights.channels, m_shownChannels, m_working,
-            m_roleChannels.device_channel_privilege.channel_privileges, listedPrivilegeIds(),
-            carriedPrivilegeIds());
+        PrivilegeRules::keepUnshownPrivileges(
+            rights.channels, m_shownChannels, held, offered, listedPrivilegeIds(), carriedPrivilegeIds());
     rights.masks = libraryMasks();
     return rights;
+}
+
+bool UserEditWidget::rightsToSend(Rights &rights) const
+{
+    const OstrelRole *role = selectedRole();
+    OstrelGetUserResponseMessage userNow;
+    OstrelGetUserChannelResponseMessage channelsNow;
+    OstrelGetRoleResponseMessage roleNow;
+    OstrelGetRoleChannelResponseMessage offeredNow;
+    QVector<Node> items;
+    CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
+    if (!role || !users->getUserInfo(m_nUserId, userNow, channelsNow)
+        || !users->getRoleChannel(role->get_id(), roleNow, offeredNow, items))
+        return false;
+    rights = shownRights(PrivilegeRules::heldAtSave(channelsNow.device_channel_privilege.channel_privileges,
+                             m_working, m_shownChannels),
+        offeredNow.device_channel_privilege.channel_privileges);
+    // Libraries he holds that the trees did not show stay while he keeps
+    // his role; a move gives him what the new role offers.
+    return role->get_id() != m_user.get_role_id() || keepUnshownMasks(0, m_nUserId, rights.masks);
 }
 
 QList<QLineEdit *> UserEditWidget::checkedFields() const

@@ -71,8 +71,13 @@ private:
         std::vector<ST_MSGPersonGroupIDInfo> masks;
         bool operator==(const Rights &other) const;
     };
-    // What the form would send now for the selected role.
-    Rights shownRights() const;
+    // What the form would send now for the selected role, keeping of what
+    // it does not show what is held (the user's rights) as far as offered
+    // (the role's).
+    Rights shownRights(const PrivilegeRules::PrivilegeMap &held, const PrivilegeRules::PrivilegeMap &offered) const;
+    // The same with what the user and his role hold read again: what they
+    // gained since the form was loaded is kept too.
+    bool rightsToSend(Rights &rights) const;
 
     bool getUserInfoToEdit();
     void organizeRoleComboBox();

@@ -6,6 +6,7 @@
 #include "MenuIds.h"
 #include "PageWindow.h"
 #include "PlatformEngine.h"
+#include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
 #include "RequestRouter.h"
@@ -356,9 +357,25 @@ int DeviceUpgradeModule::addDevice(
     extras.addBindValue(QString::fromStdString(record.get_device_model()));
     extras.addBindValue(record.get_mdu_id());
     extras.exec();
+    announceAdded(device.id, context);
     const QString uid = device.uid;
     QTimer::singleShot(m_onlineDelayMs, &engine(), [this, uid]() { login(uid); });
     return 0;
+}
+
+void DeviceUpgradeModule::announceAdded(int deviceId, const RequestContext &context) const
+{
+    for (PlatformSession *session : engine().pickSessions(QString(), QString(), false)) {
+        if (session->handle() == context.handle)
+            continue;
+        const DevicePage held = store().userDevice(session->userId(), deviceId);
+        if (held.devices.isEmpty())
+            continue;
+        OstrelAddChannelNotifyMessage message;
+        OstrelPaging paging;
+        RequestRouter::fillDevicePage(held, message.device_channel_privilege, paging);
+        push({ session }, message);
+    }
 }
 
 // The platform's first login to a new device: online when the simulated LAN

@@ -57,6 +57,9 @@ private:
     // -3114 a known address and port, -6024 a simulated LAN device added
     // with another type than its own (the answer carries the real type).
     int addDevice(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
+    // Tells every other platform session whose user holds the new device of
+    // it, with the channels and privileges he holds.
+    void announceAdded(int deviceId, const RequestContext &context) const;
     void tick();
     void report(const QString &uid, int userId, int progress, int state);
     QJsonObject withExtras(const DeviceRow &device) const;

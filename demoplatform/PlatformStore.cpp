@@ -736,6 +736,33 @@ DevicePage PlatformStore::ownDevicePage(int userId, int pageNum, int pageSize) c
     return page;
 }
 
+DevicePage PlatformStore::userDevice(int userId, int deviceId) const
+{
+    DevicePage page;
+    UserRow owner;
+    if (!user(userId, owner) || owner.isLocked)
+        return page;
+    QSqlQuery d = query(QStringLiteral("SELECT %1 FROM devices WHERE id = ?").arg(QLatin1String(kDeviceColumns)));
+    d.addBindValue(deviceId);
+    if (!d.exec() || !d.next())
+        return page;
+    page.devices.append(deviceFrom(d));
+    const bool isOwn = owner.roleId != 1 && hasOwnGrants(userId);
+    QSqlQuery holdings = query(isOwn
+            ? QStringLiteral("SELECT c.id, u.privilege_id FROM channels c "
+                             "JOIN user_channels u ON u.user_id = ? AND u.channel_id = c.id "
+                             "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, u.privilege_id")
+            : QStringLiteral("SELECT c.id, r.privilege_id FROM channels c "
+                             "JOIN role_channels r ON r.role_id = ? AND r.channel_id = c.id "
+                             "WHERE c.device_id BETWEEN ? AND ? ORDER BY c.device_id, c.id, r.privilege_id"));
+    holdings.addBindValue(isOwn ? userId : owner.roleId);
+    fillPageChannels(page, holdings);
+    if (page.channelsByDevice.value(deviceId).isEmpty())
+        page.devices.clear();
+    page.totalCount = page.devices.size();
+    return page;
+}
+
 void PlatformStore::fillPageChannels(DevicePage &page, QSqlQuery &holdings) const
 {
     // Every channel row once and the held privileges as numbers, named from

@@ -73,6 +73,9 @@ public:
     DevicePage roleDevicePage(int roleId, int pageNum, int pageSize) const;
     // The devices and privileges of a user's own channel grants.
     DevicePage ownDevicePage(int userId, int pageNum, int pageSize) const;
+    // One device as the user's pages list it: with the channels he holds a
+    // privilege on; no device when he holds none (or is locked).
+    DevicePage userDevice(int userId, int deviceId) const;
     // The channels of the page's devices that holdings (channel id,
     // privilege id, in order; its first value bound) lists, with their
     // privileges.

@@ -634,6 +634,8 @@ void AddLicensePlateComp::on_pushButtonOk_clicked()
         tab->getCheckedGroupIds(&groups);
         if (groups.empty())
             errors << tr("TK_NoPlateGroupSelect");
+        groups.clear();
+        tab->groupIdsToSave(&groups);
         item.param.channel_groups.clear();
         item.param.channel_groups[uid] = std::vector<int32_t>(groups.begin(), groups.end());
         pending.append(item);

@@ -491,6 +491,22 @@ void LicensePlateInfoDlg::getCheckedGroupIds(std::vector<int> *ids) const
         ids->push_back(node.id);
 }
 
+void LicensePlateInfoDlg::groupIdsToSave(std::vector<int> *ids) const
+{
+    getCheckedGroupIds(ids);
+    if (m_bNewStrategy)
+        return;
+    QVector<Node> nodes;
+    m_tree->getAllItemData(nodes);
+    QSet<int> shown;
+    for (const Node &node : qAsConst(nodes))
+        shown.insert(node.id);
+    for (int id : m_groupIds) {
+        if (!shown.contains(id) && std::find(ids->begin(), ids->end(), id) == ids->end())
+            ids->push_back(id);
+    }
+}
+
 void LicensePlateInfoDlg::getUncheckedEnabledGroups(QVector<int> *ids) const
 {
     QVector<Node> nodes;

@@ -56,6 +56,10 @@ public:
     void markStored(int id);
 
     void getCheckedGroupIds(std::vector<int> *ids) const;
+    // The groups a save sends: the checked ones and a stored strategy's
+    // groups the tree does not show (added by another session since the
+    // login, or not the operator's), which the operator never changed.
+    void groupIdsToSave(std::vector<int> *ids) const;
     void getUncheckedEnabledGroups(QVector<int> *ids) const;
     void getAllGroups(QVector<Node> *nodes) const;
     void updateGroupStates(QVector<Node> nodes, QVector<int> ids, QVector<int> enableIds);

@@ -731,7 +731,8 @@ void KptClient::showDeviceTree(ZqTreeView *view) const
 
 // --- Cache operations ----------------------------------------------------------
 
-void KptClient::addDeviceToCurUser(const OstrelDevice &device, std::vector<OstrelChannel> &channels)
+void KptClient::addDeviceToCurUser(
+    const OstrelDevice &device, std::vector<OstrelChannel> &channels, const ClientCache::PrivilegeVectors *announced)
 {
     for (OstrelChannel &channel : channels) {
         channel.set_device_id(device.get_id());
@@ -742,14 +743,20 @@ void KptClient::addDeviceToCurUser(const OstrelDevice &device, std::vector<Ostre
                     << "channel state: " << channel.get_channel_state();
     }
     std::vector<OstrelChannelPrivilege> privileges;
-    if (!channels.empty())
+    if (!channels.empty() && !announced)
         getCurUserAllChannelPrivileges(privileges);
+    const auto privilegesOf = [&](int32_t channelId) {
+        if (!announced)
+            return privileges;
+        const auto found = announced->find(channelId);
+        return found != announced->end() ? found->second : std::vector<OstrelChannelPrivilege>();
+    };
     m_cache.write([&]() {
         m_cache.appendDevice(device);
         m_cache.deviceChannels()[device.get_id()] = channels;
         for (const OstrelChannel &channel : channels) {
             m_cache.putChannel(channel);
-            m_cache.setChannelPrivileges(channel.get_id(), privileges);
+            m_cache.setChannelPrivileges(channel.get_id(), privilegesOf(channel.get_id()));
         }
     });
     emit signalDeviceInfoChanged(device, OstrelOperatorAdd);

@@ -168,7 +168,12 @@ public:
     bool hasChannelPrivilege(int channelId, int channelPrivilegeId) const;
 
     // --- Cache operations (after the server accepted a change) ----------
-    void addDeviceToCurUser(const OstrelDevice &device, std::vector<OstrelChannel> &channels);
+    // A device the user now holds. Without announced privileges (the user's
+    // own add) each channel gets every channel privilege the user holds;
+    // with them (the platform's word of a device added elsewhere) each gets
+    // those announced for it.
+    void addDeviceToCurUser(const OstrelDevice &device, std::vector<OstrelChannel> &channels,
+        const ClientCache::PrivilegeVectors *announced = nullptr);
     void deleteDevices(const std::vector<int> &deviceIds);
     void updateDevice(const OstrelDevice &device);
     void updateDeviceInfo(const OstrelDevice &device);

@@ -227,7 +227,10 @@ void NotifyHandler::processAddChannelNotifyMessage(const OstrelAddChannelNotifyM
         }
         OstrelDevice *cached = m_client.getDevicesById(device.get_id());
         if (!cached) {
-            qCritical() << " processAddChannelNotifyMessage device not find in cache " << device.get_id();
+            // A device another session added that this user holds: the
+            // trees and editors show it without a new login.
+            qInfo() << "processAddChannelNotifyMessage: a device added elsewhere" << device.get_id();
+            m_client.addDeviceToCurUser(device, channels, &announced.channel_privileges);
             continue;
         }
         if (device.get_device_uid() != cached->get_device_uid()) {

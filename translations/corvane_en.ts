@@ -4164,6 +4164,10 @@
             <translation>The privileges could not be read; saving is off until they load</translation>
         </message>
         <message>
+            <source>TK_HeldRightsUnread</source>
+            <translation>The rights held now could not be read again; nothing was saved</translation>
+        </message>
+        <message>
             <source>TK_PlatePrivilege</source>
             <translation>Plate libraries</translation>
         </message>

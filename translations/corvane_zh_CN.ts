@@ -4162,6 +4162,10 @@
             <translation>获取权限信息失败，加载成功前无法保存</translation>
         </message>
         <message>
+            <source>TK_HeldRightsUnread</source>
+            <translation>无法重新读取当前持有的权限，未保存任何内容</translation>
+        </message>
+        <message>
             <source>TK_PlatePrivilege</source>
             <translation>车牌库权限</translation>
         </message>

@@ -148,13 +148,16 @@ private slots:
     void roleEditTrimsItsUsersOwnMasks();
     void savesKeepTheRowsTheyDoNotChange();
     void refusalsSayWhy();
+    void deviceAddedElsewhereSurvivesARoleSave();
+    void deviceAddedElsewhereSurvivesAUserSave();
 
 private:
     int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels,
         const std::vector<ST_MSGPersonGroupIDInfo> &masks = {});
     // Menus or masks given make grants of the user's own.
     int addUser(const QString &name, int roleId, std::vector<int32_t> menus = {},
-        const std::vector<ST_MSGPersonGroupIDInfo> &masks = {});
+        const std::vector<ST_MSGPersonGroupIDInfo> &masks = {},
+        const std::map<int32_t, std::vector<int32_t>> &channels = {});
     QJsonArray journal(const char *className) const { return m_harness->journalOf(QLatin1String(className)); }
     QStringList logNotes(int optionId) const;
 
@@ -309,8 +312,8 @@ int TestUsersAndRoles::addRole(const QString &name, std::vector<int32_t> menus,
     return CuKPTClientUserManager::getInstance()->addRole(request, id) ? id : 0;
 }
 
-int TestUsersAndRoles::addUser(
-    const QString &name, int roleId, std::vector<int32_t> menus, const std::vector<ST_MSGPersonGroupIDInfo> &masks)
+int TestUsersAndRoles::addUser(const QString &name, int roleId, std::vector<int32_t> menus,
+    const std::vector<ST_MSGPersonGroupIDInfo> &masks, const std::map<int32_t, std::vector<int32_t>> &channels)
 {
     OstrelAddUserRequestMessage request;
     OstrelUser user;
@@ -321,6 +324,8 @@ int TestUsersAndRoles::addUser(
     request.addRoleID(roleId);
     for (int32_t id : menus)
         request.addMenuPrivilegeID(id);
+    for (const auto &entry : channels)
+        request.addChannelPrivilegeID(entry.first, entry.second);
     request.setPersonGroupList(masks);
     int id = 0;
     return CuKPTClientUserManager::getInstance()->addUser(request, id) ? id : 0;
@@ -1325,6 +1330,86 @@ QMap<QString, qint64> rowIdsOf(const QString &dataDir, const QString &table, con
     return rows;
 }
 
+// A recorder of eight channels added by a session of its own (as another
+// operator's program would add it); its id, 0 when refused.
+int addRecorderAs(int port, const char *user, const char *password, const char *uid, const char *ip)
+{
+    int handle = 0;
+    if (KPT_Login("127.0.0.1", port, user, password, &handle, nullptr, nullptr) != 0)
+        return 0;
+    OstrelDevice device;
+    device.set_device_uid(uid);
+    device.set_device_name(uid);
+    device.set_device_type_id(2);
+    device.set_device_ip(ip);
+    device.set_device_port(8000);
+    device.set_group_id(1);
+    device.set_channel_num(8);
+    device.set_device_authname("admin");
+    device.set_device_authpassword("yard123");
+    OstrelAddDeviceRequestMessage add;
+    add.device_info.addDevice(device);
+    OstrelAddDeviceResponseMessage added;
+    const int code = KPT_AddDevice(handle, add, added);
+    KPT_Logout(user, handle);
+    return code == 0 ? qMax(0, added.getID(ip)) : 0;
+}
+
+// The channels of a device and the privileges a role or user holds on them,
+// as the platform's pages list them.
+std::map<int32_t, std::vector<int32_t>> heldOnDevice(
+    const OstrelDeviceChannelPrivilege &held, int deviceId, bool *isDeviceListed = nullptr)
+{
+    std::map<int32_t, std::vector<int32_t>> out;
+    const auto channels = held.channels.find(deviceId);
+    for (const auto &entry : privilegeIds(held.channel_privileges)) {
+        if (channels != held.channels.end()
+            && std::any_of(channels->second.begin(), channels->second.end(),
+                [&](const OstrelChannel &c) { return c.get_id() == entry.first; }))
+            out.insert(entry);
+    }
+    if (isDeviceListed)
+        *isDeviceListed = std::any_of(
+            held.devices.begin(), held.devices.end(), [deviceId](const OstrelDevice &d) { return d.get_id() == deviceId; });
+    return out;
+}
+
+std::map<int32_t, std::vector<int32_t>> roleHoldsOn(int roleId, int deviceId, bool *isDeviceListed = nullptr)
+{
+    OstrelGetRoleResponseMessage role;
+    OstrelGetRoleChannelResponseMessage channels;
+    QVector<Node> items;
+    if (!CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, role, channels, items))
+        return {};
+    return heldOnDevice(channels.device_channel_privilege, deviceId, isDeviceListed);
+}
+
+// The channel nodes of a device in an editor's tree.
+QVector<Node> channelNodesOf(QWidget &editor, int deviceId)
+{
+    QVector<Node> nodes;
+    editor.findChild<ZqTreeView *>("treeView")->getAllItemData(nodes);
+    QVector<Node> out;
+    for (const Node &node : qAsConst(nodes)) {
+        const OstrelChannel *channel = KptClient::getInstance()->getChannelById(node.id);
+        if (PrivilegeRules::isChannelNode(node) && channel && channel->get_device_id() == deviceId)
+            out.append(node);
+    }
+    return out;
+}
+
+// Unticks a device's channels in an editor's tree for its current channel
+// privilege, as the operator's click does; how many there were.
+int untickDevice(PrivilegeEditorBase &editor, int deviceId)
+{
+    QVector<Node> nodes = channelNodesOf(editor, deviceId);
+    for (Node &node : nodes)
+        node.checked = false;
+    editor.findChild<ZqTreeView *>("treeView")->updateItemCheckState(nodes);
+    editor.stateChangedItems(nodes);
+    return nodes.size();
+}
+
 } // namespace
 
 // A save that restates a role's or a user's rights leaves every row of them
@@ -1479,6 +1564,120 @@ void TestUsersAndRoles::refusalsSayWhy()
         editor.on_pushButtonAdd_clicked();
         QVERIFY2(finished.count() == 1, qPrintable(note));
     }
+}
+
+// A device added by another session after the operator logged in and after
+// he opened the adder's role: an unchanged save keeps its rights (the
+// editor never showed it). The operator's devices and a role editor opened
+// later show it without a new login, and unticking it there takes it.
+void TestUsersAndRoles::deviceAddedElsewhereSurvivesARoleSave()
+{
+    constexpr int kInstallers = 11;
+    RoleEditWidegt opened;
+    opened.showDialog(kInstallers);
+    QTRY_VERIFY(list(opened, "listWidgetChannelPrivilege")->count() > 0);
+    const int deviceId = addRecorderAs(m_harness->port(), "fieldtech", "fieldtech123", "DEVYARD01", "10.77.0.8");
+    QVERIFY(deviceId > 0);
+    bool isListed = false;
+    const auto added = roleHoldsOn(kInstallers, deviceId, &isListed);
+    QCOMPARE(int(added.size()), 8);
+    QVERIFY(isListed);
+    // Saved with a new note only (an unchanged save sends nothing at all):
+    // the rights the editor never showed go back as they are held.
+    QJsonObject before = roleAsStored(kInstallers);
+    edit(opened, "lineEditNode")->setText(QStringLiteral("Fitters of the yard"));
+    QSignalSpy finished(&opened, &RoleEditWidegt::signalEditFinised);
+    opened.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    QJsonObject after = roleAsStored(kInstallers);
+    QCOMPARE(after.value("role").toObject().value("role_note").toString(), QStringLiteral("Fitters of the yard"));
+    before.remove("role");
+    after.remove("role");
+    const QString changed = firstChange(before, after);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    QCOMPARE(roleHoldsOn(kInstallers, deviceId, &isListed), added);
+    QVERIFY(isListed);
+
+    // The platform told this session of the device.
+    QTRY_VERIFY(KptClient::getInstance()->getDevicesById(deviceId) != nullptr);
+    std::vector<OstrelChannel> channels;
+    KptClient::getInstance()->getChannelsOfDevice(deviceId, channels);
+    QCOMPARE(int(channels.size()), 8);
+    RoleEditWidegt editor;
+    editor.showDialog(kInstallers);
+    QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
+    QTRY_VERIFY(privileges->count() > 0);
+    QTRY_COMPARE(channelNodesOf(editor, deviceId).size(), 8);
+    for (int row = 0; row < privileges->count(); ++row) {
+        privileges->setCurrentRow(row);
+        QCOMPARE(untickDevice(editor, deviceId), 8);
+    }
+    QSignalSpy unticked(&editor, &RoleEditWidegt::signalEditFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(unticked.count(), 1);
+    QVERIFY(roleHoldsOn(kInstallers, deviceId, &isListed).empty());
+    QVERIFY(!isListed);
+    // The role's other devices are as they were.
+    QJsonObject rest = roleAsStored(kInstallers);
+    QJsonObject kept = before;
+    QJsonObject keptChannels = kept["channels"].toObject();
+    for (const auto &entry : added)
+        keptChannels.remove(QString::number(entry.first));
+    kept["channels"] = keptChannels;
+    const QString other = firstChange(kept, rest);
+    QVERIFY2(other.isEmpty(), qPrintable(other));
+}
+
+// The same for a user with grants of his own: a device he adds after the
+// user editor opened keeps his grants on it through a save of other changes
+// to his rights.
+void TestUsersAndRoles::deviceAddedElsewhereSurvivesAUserSave()
+{
+    class Editor : public UserEditWidget
+    {
+    public:
+        using UserEditWidget::doAfterWidgetShow;
+    };
+    constexpr int kInstallers = 11;
+    // He watches what his role watches (DEV00003 and DEV00007), as grants
+    // of his own.
+    const int seeded = KptClient::getInstance()->getChannelByUid("DEV00003_001")->get_device_id();
+    const int other = KptClient::getInstance()->getChannelByUid("DEV00007_001")->get_device_id();
+    std::map<int32_t, std::vector<int32_t>> watched = roleHoldsOn(kInstallers, seeded);
+    const auto onOther = roleHoldsOn(kInstallers, other);
+    QVERIFY(!watched.empty() && !onOther.empty());
+    watched.insert(onOther.begin(), onOther.end());
+    const int userId = addUser(QStringLiteral("installer2"), kInstallers, { 1, 3 }, {}, watched);
+    QVERIFY(userId > 0);
+    Editor editor;
+    editor.showDialog(userId);
+    editor.doAfterWidgetShow();
+    QVERIFY(editor.isSaveEnabled());
+    const int deviceId = addRecorderAs(m_harness->port(), "installer2", "secret123", "DEVYARD02", "10.77.0.9");
+    QVERIFY(deviceId > 0);
+    const auto userHolds = [userId](int device) {
+        OstrelGetUserResponseMessage answer;
+        OstrelGetUserChannelResponseMessage channels;
+        if (!CuKPTClientUserManager::getInstance()->getUserInfo(userId, answer, channels))
+            return std::map<int32_t, std::vector<int32_t>>();
+        return heldOnDevice(channels.device_channel_privilege, device);
+    };
+    const auto added = userHolds(deviceId);
+    QCOMPARE(int(added.size()), 8);
+    QCOMPARE(userHolds(seeded).size(), watched.size() - onOther.size());
+    // The operator takes live view of DEV00003 from him.
+    QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
+    for (int row = 0; row < privileges->count(); ++row) {
+        if (privileges->item(row)->data(kIdRole).toInt() == 1)
+            privileges->setCurrentRow(row);
+    }
+    QVERIFY(untickDevice(editor, seeded) > 0);
+    QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
+    editor.on_pushButtonAdd_clicked();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(userHolds(deviceId), added);
+    QVERIFY(userHolds(seeded).empty());
+    QCOMPARE(userHolds(other), onOther);
 }
 
 CORVANE_TEST_MAIN(TestUsersAndRoles)

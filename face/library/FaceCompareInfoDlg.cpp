@@ -306,8 +306,23 @@ QList<int> FaceCompareInfoDlg::groupIdsToSave() const
 {
     QList<int> checked;
     getCheckedGroupIds(checked);
-    if (m_isNew || m_strategyKind != StrangerStrategy)
+    if (m_isNew)
         return checked;
+    if (m_strategyKind != StrangerStrategy) {
+        // A stored library the tree does not show (one added by another
+        // session since the login, or not the operator's) stays: the
+        // operator changed only what he was shown.
+        QVector<Node> nodes;
+        m_treeViewPersonGroup->getAllItemData(nodes);
+        QSet<int> shown;
+        for (const Node &node : qAsConst(nodes))
+            shown.insert(node.id);
+        for (int id : m_groupIds) {
+            if (!shown.contains(id) && !checked.contains(id))
+                checked.append(id);
+        }
+        return checked;
+    }
     const QSet<int> stored(m_groupIds.begin(), m_groupIds.end());
     const QSet<int> shown(checked.begin(), checked.end());
     return shown == (stored + m_heldGroupIds) ? m_groupIds : checked;

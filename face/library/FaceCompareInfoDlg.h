@@ -69,9 +69,10 @@ public:
     bool getParam(bool &isNew, OstrelArchiveCompareParam &param);
 
     void getCheckedGroupIds(QList<int> &ids) const;
-    // The groups a save sends: the checked ones, except that a stored
-    // stranger strategy keeps its own while the operator checked no more
-    // than those and the ones the camera's other strategies hold.
+    // The groups a save sends: the checked ones and a stored strategy's
+    // groups the tree does not show, except that a stored stranger strategy
+    // keeps its own while the operator checked no more than those and the
+    // ones the camera's other strategies hold.
     QList<int> groupIdsToSave() const;
     void getFreeGroupIds(QList<int> &ids) const;
     void getGroupNodes(QVector<Node> &nodes) const;

@@ -103,6 +103,7 @@ private slots:
     // Strategy tab.
     void newInLibraryTab();
     void notInLibraryTab();
+    void unshownLibrariesGoBack();
     void alarmKindAndOutputs_data();
     void alarmKindAndOutputs();
     void durationsAndField();
@@ -232,6 +233,35 @@ void TestPlateStrategy::newInLibraryTab()
     std::vector<int> checked;
     tab.getCheckedGroupIds(&checked);
     QCOMPARE(int(checked.size()), KPTClientAIManager::getInstance()->getLicensePlateGroupNodes().size());
+}
+
+// A stored strategy's library that the tree does not show (one added by
+// another session since the login) goes back with a save; a shown library
+// the operator unticks does not.
+void TestPlateStrategy::unshownLibrariesGoBack()
+{
+    QVERIFY(m_platform->login());
+    const QVector<Node> libraries = KPTClientAIManager::getInstance()->getLicensePlateGroupNodes();
+    QVERIFY(!libraries.isEmpty());
+    Node shown = libraries.first();
+    constexpr int kUnshown = 987654;
+    LicensePlateInfoDlg tab;
+    OstrelArchiveCompareParam param;
+    param.id = 5;
+    param.strategy.set_id(5);
+    param.strategy.set_strategy_type(3);
+    param.strategy.set_recognition_type(1);
+    param.channel_groups["DEV00001_001"] = { shown.id, kUnshown };
+    tab.setCompareParam(param);
+    std::vector<int> sent;
+    tab.groupIdsToSave(&sent);
+    std::sort(sent.begin(), sent.end());
+    QCOMPARE(sent, (std::vector<int> { shown.id, kUnshown }));
+    shown.checked = false;
+    tab.findChild<ZqTreeViewSimplify *>("treeViewLicensePlateGroup")->updateItemCheckState({ shown });
+    sent.clear();
+    tab.groupIdsToSave(&sent);
+    QCOMPARE(sent, std::vector<int> { kUnshown });
 }
 
 void TestPlateStrategy::notInLibraryTab()

@@ -64,6 +64,7 @@ private slots:
     void onlineRecordUpdatesChannelType();
     void addedChannelEntersTheMap();
     void renamedDeviceIsReplaced();
+    void deviceAddedElsewhereJoinsTheCache();
     void releaseAfterThirtySeconds();
     void queueWaitsWhileLoginRuns();
     void fullQueueDropsOnlineStateFirst_data();
@@ -291,6 +292,41 @@ void TestKptNotify::renamedDeviceIsReplaced()
     QCOMPARE(changes[0][1].value<OstrelOperatorType>(), OstrelOperatorDelete);
     QCOMPARE(changes[1][1].value<OstrelOperatorType>(), OstrelOperatorAdd);
     QCOMPARE(client()->getDevicesByUid("RENAMED5")->get_id(), 5);
+}
+
+// A device another session added: the platform names it with the channels
+// and privileges this user holds; it joins the cache with those privileges
+// only, and the trees hear of it as an addition.
+void TestKptNotify::deviceAddedElsewhereJoinsTheCache()
+{
+    QVERIFY(!client()->getDevicesById(880100));
+    OstrelDevice device;
+    device.set_id(880100);
+    device.set_device_uid("DEVELSE01");
+    device.set_device_name("Added elsewhere");
+    device.set_device_type_id(2);
+    std::vector<OstrelChannel> channels(2);
+    for (int i = 0; i < 2; ++i) {
+        channels[size_t(i)].set_id(880101 + i);
+        channels[size_t(i)].set_channel_uid("DEVELSE01_00" + std::to_string(i + 1));
+        channels[size_t(i)].set_device_id(880100);
+    }
+    OstrelChannelPrivilege live;
+    live.set_id(1);
+    OstrelAddChannelNotifyMessage message;
+    message.device_channel_privilege.AddDevice(device);
+    message.device_channel_privilege.AddChannel(880100, channels);
+    message.device_channel_privilege.AddChannelPrivilege(880101, { live });
+    message.device_channel_privilege.AddChannelPrivilege(880102, { live });
+    QSignalSpy changes(client(), &KptClient::signalDeviceInfoChanged);
+    client()->processAddChannelNotifyMessage(&message);
+    QVERIFY(client()->getDevicesById(880100));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][1].value<OstrelOperatorType>(), OstrelOperatorAdd);
+    QCOMPARE(client()->getChannelByUid("DEVELSE01_002")->get_device_id(), 880100);
+    QVERIFY(client()->hasChannelPrivilege(880102, 1));
+    QVERIFY(!client()->hasChannelPrivilege(880102, 2));
+    client()->deleteDevices({ 880100 });
 }
 
 // Delayed deletion counted in whole seconds; an object that died with its

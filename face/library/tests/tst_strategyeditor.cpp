@@ -11,6 +11,7 @@
 #include "ScheduleTimeWidget.h"
 #include "TimeGrid.h"
 #include "ToastSeen.h"
+#include "ZqTreeViewSimplify.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,7 @@ private slots:
     void loadedBeforeCountAndMail();
     void smallerCountDropsOutputs();
     void unshownOutputsAndMailGoBackAsLoaded();
+    void unshownLibrariesGoBackAsLoaded();
     void armingTimeIsEdited();
     // Strategy editor.
     void candidateRules();
@@ -275,6 +277,27 @@ void TestStrategyEditor::unshownOutputsAndMailGoBackAsLoaded()
     QCOMPARE(out.strategy.get_mail_id(), 2);
     QCOMPARE(int(out.io_outputs.size()), 2);
     QCOMPARE(out.io_outputs[1].duration, 4000);
+}
+
+// A stored strategy's library that the tree does not show (one added by
+// another session since the login) goes back with a save; a shown library
+// the operator unticks does not.
+void TestStrategyEditor::unshownLibrariesGoBackAsLoaded()
+{
+    const QVector<Node> libraries = KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    QVERIFY(!libraries.isEmpty());
+    Node shown = libraries.first();
+    constexpr int kUnshown = 987654;
+    FaceCompareInfoDlg page;
+    OstrelArchiveCompareParam param = record(4, 1);
+    param.channel_groups["DEV00013_001"] = { shown.id, kUnshown };
+    page.setParam(param);
+    QList<int> sent = page.groupIdsToSave();
+    std::sort(sent.begin(), sent.end());
+    QCOMPARE(sent, (QList<int> { shown.id, kUnshown }));
+    shown.checked = false;
+    page.findChild<ZqTreeViewSimplify *>("treeViewPersonGroup")->updateItemCheckState({ shown });
+    QCOMPARE(page.groupIdsToSave(), QList<int> { kUnshown });
 }
 
 // The arming button opens the weekly editor on the stored sections, and what
