@@ -138,7 +138,9 @@ function(corvane_add_qtest name)
 endfunction()
 
 # corvane_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
-# Benchmarks are built with the tests but never run by scripts/test.
+# Benchmarks are built with the tests but never run by scripts/test. Each
+# reads the benchmarks' shared headers of platform/benchmarks (ProcessFigures.h,
+# GapMeter.h, Median.h).
 function(corvane_add_benchmark name)
     if(NOT CORVANE_BUILD_BENCHMARKS)
         return()
@@ -148,6 +150,7 @@ function(corvane_add_benchmark name)
     set_target_properties(${name} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     target_link_libraries(${name} PRIVATE ${B_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/benchmarks)
 endfunction()
 
 # corvane_add_qtest_variant(<test> <suffix> ENVIRONMENT <NAME=value...>

@@ -8,6 +8,7 @@
 // - a user page of 100 rows with its one role look-up: goal within 300 ms.
 //   build-bench/benchmarks/bench_usersandroles
 #include "CuKPTClientUserManager.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "RoleEditWidegt.h"
 #include "UserWidget.h"
@@ -63,12 +64,6 @@ private:
     QElapsedTimer m_clock;
     double m_worst = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -5,12 +5,14 @@
 #include "CorvaneTestMain.h"
 #include "DemoPlatform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <thread>
 
 using namespace demo;
@@ -35,6 +37,32 @@ QMap<QString, int> rowCounts(const QString &dataDir)
     }
     QSqlDatabase::removeDatabase(connection);
     return counts;
+}
+
+// The clock's ten-minute slot, which names a cached seed's folder beside
+// its fixture's hash ("<hash>-<slot>", demoplatform/SeedTemplate.cpp).
+qint64 slotNow()
+{
+    return QDateTime::currentSecsSinceEpoch() / 600;
+}
+
+qint64 slotOf(const QString &folder)
+{
+    return folder.section(QLatin1Char('-'), -1).toLongLong();
+}
+
+// Whether the cache's folders are what the slot turning while the starts
+// ran leaves, and nothing else: two seeds of the same fixture whose slots
+// differ, both within the slots from `from` to `to`. Two seeds of one slot,
+// or of another fixture, are a fault of the cache, never a reason to retry.
+bool isSlotTurn(const QStringList &folders, qint64 from, qint64 to)
+{
+    if (folders.size() != 2 || folders.at(0).section(QLatin1Char('-'), 0, -2)
+            != folders.at(1).section(QLatin1Char('-'), 0, -2))
+        return false;
+    const qint64 first = slotOf(folders.at(0));
+    const qint64 second = slotOf(folders.at(1));
+    return first != second && std::min(first, second) >= from && std::max(first, second) <= to;
 }
 
 bool startAndStop(const QString &dataDir, const QString &cacheDir, QString *why)
@@ -70,6 +98,7 @@ void TestSeedTemplate::copiesHoldWhatASeedHolds()
         bool isStarted[3] = {};
         QString whys[3];
         std::vector<std::thread> starts;
+        const qint64 slotBefore = slotNow();
         for (int i = 0; i < 3; ++i)
             starts.emplace_back([&, i] { isStarted[i] = startAndStop(copy(i), cache, &whys[i]); });
         for (std::thread &start : starts)
@@ -78,7 +107,7 @@ void TestSeedTemplate::copiesHoldWhatASeedHolds()
             QVERIFY2(isStarted[i], qPrintable(whys[i]));
         // Seeded once: one folder (beside its lock file), which holds the seed.
         const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (folders.size() == 2 && attempt == 0)
+        if (attempt == 0 && isSlotTurn(folders, slotBefore, slotNow()))
             continue;
         QCOMPARE(folders.size(), 1);
         const QMap<QString, int> seeded = rowCounts(cache + QLatin1Char('/') + folders.first());
@@ -107,6 +136,7 @@ void TestSeedTemplate::aCopyDoesNotCatchUpButALaterStartDoes()
         // The cached seed made an hour earlier: every record an hour older.
         const QStringList folders = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(folders.size(), 1);
+        const qint64 agedSlot = slotOf(folders.first());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("age"));
             db.setDatabaseName(cache + QLatin1Char('/') + folders.first() + QStringLiteral("/platform.db"));
@@ -124,8 +154,10 @@ void TestSeedTemplate::aCopyDoesNotCatchUpButALaterStartDoes()
 
         const QString dataDir = m_dir.filePath(QStringLiteral("aged%1").arg(attempt));
         QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));
-        if (QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() != 1)
+        const QStringList afterCopy = QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (isSlotTurn(afterCopy, agedSlot, slotNow()))
             continue;
+        QCOMPARE(afterCopy, folders);
         QCOMPARE(rowCounts(dataDir), cached);
         // A later start on the same data adds the hour since.
         QVERIFY2(startAndStop(dataDir, cache, &why), qPrintable(why));

@@ -5,6 +5,7 @@
 // picture folder, then with the pictures already there.
 #include "CorvaneResources.h"
 #include "KPTClientAIManager.h"
+#include "Median.h"
 #include "PlateSearchBenchPage.h"
 #include "PlatformHarness.h"
 #include "ZqTableView.h"
@@ -17,16 +18,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-
-namespace {
-
-qint64 median(QVector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -8,19 +8,28 @@
 //   program keeps every library loaded (testsupport/TestMain.cpp);
 // - memory such a library loses fails the process with frames that name
 //   the library, so that a line of the suppressions naming a system
-//   library matches it, and only it.
+//   library matches it, and only it;
+// - memory the program loses in an event handler, run by the real event
+//   loop (QApplication::exec with glib's dispatcher, on the offscreen and
+//   the xcb platform), fails the process, though its stack passes through
+//   glib and the platform plugin: the run's suppressions name those
+//   libraries' own allocating functions, never the libraries.
 
 #include "CorvaneTestMain.h"
+#include "PrivateXvfb.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <dlfcn.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #if defined(__has_feature)
@@ -52,13 +61,72 @@ template <typename Work> void inEndedThread(Work work)
     thread.join();
 }
 
+// Loses 128 bytes in its first timer event, then ends the event loop.
+class LeakingTimer : public QObject
+{
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        killTimer(event->timerId());
+        // Allocated here, not in a helper, so that the handler's callers
+        // stand as near the top of the stack as an event handler's do.
+        char *volatile lost = new char[128];
+        std::memset(lost, 1, 128);
+        lost = nullptr;
+        QCoreApplication::quit();
+    }
+};
+
+// Loses 128 bytes in the event that tells it is shown, which the platform
+// delivers from the event loop, then ends the loop.
+class LeakingWindow : public QWindow
+{
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && isExposed() && !m_isDone) {
+            m_isDone = true;
+            char *volatile lost = new char[128];
+            std::memset(lost, 1, 128);
+            lost = nullptr;
+            QCoreApplication::quit();
+        }
+        return QWindow::event(event);
+    }
+
+private:
+    bool m_isDone = false;
+};
+
+// The event probes: a QApplication on the platform QT_QPA_PLATFORM names,
+// whose event loop runs the leaking handler.
+int runEventProbe(const QByteArray &probe, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // Only glib's dispatcher puts glib's frames under every handler.
+    if (!QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib")) {
+        std::fprintf(stderr, "probe: the event loop is %s, not glib's\n",
+            QAbstractEventDispatcher::instance()->metaObject()->className());
+        return 3;
+    }
+    LeakingTimer timer;
+    LeakingWindow window;
+    if (probe == "timer-event")
+        timer.startTimer(0);
+    else
+        window.show();
+    return app.exec();
+}
+
 // The child's part: makes the leak the probe names, then ends normally.
-int runProbe(const QByteArray &probe)
+int runProbe(const QByteArray &probe, int argc, char **argv)
 {
     if (probe == "own") {
         inEndedThread(loseOwnMemory);
         return 0;
     }
+    if (probe.endsWith("-event"))
+        return runEventProbe(probe, argc, argv);
     void *library = dlopen(LEAKPROBE_PATH, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "probe: %s\n", dlerror());
@@ -106,6 +174,9 @@ private slots:
     void initTestCase();
     void verdicts_data();
     void verdicts();
+
+private:
+    std::unique_ptr<PrivateXvfb> m_xvfb; // for the probes on xcb, made on first use
 };
 
 void TestLeakCheck::initTestCase()
@@ -120,31 +191,55 @@ void TestLeakCheck::initTestCase()
 void TestLeakCheck::verdicts_data()
 {
     QTest::addColumn<QByteArray>("probe");
+    QTest::addColumn<QString>("platform"); // of an event probe's QApplication
     QTest::addColumn<QByteArray>("systemLibraryLine"); // added to the run's suppressions
     QTest::addColumn<bool>("isFailed");
-    QTest::addColumn<QString>("namedFrame"); // a frame of the report, when it fails
+    QTest::addColumn<QStringList>("namedFrames"); // frames of the report, when it fails
 
-    QTest::newRow("the program loses memory") << QByteArray("own") << QByteArray() << true
-                                              << "loseOwnMemory";
-    QTest::newRow("a closed library kept memory") << QByteArray("library-held") << QByteArray() << false
-                                                  << QString();
-    QTest::newRow("a closed library lost memory") << QByteArray("library-lost") << QByteArray() << true
-                                                  << "leakProbeLose";
+    QTest::newRow("the program loses memory")
+        << QByteArray("own") << QString() << QByteArray() << true << QStringList { "loseOwnMemory" };
+    QTest::newRow("a closed library kept memory")
+        << QByteArray("library-held") << QString() << QByteArray() << false << QStringList();
+    QTest::newRow("a closed library lost memory")
+        << QByteArray("library-lost") << QString() << QByteArray() << true << QStringList { "leakProbeLose" };
     QTest::newRow("the same, listed as a system library's")
-        << QByteArray("library-lost") << QByteArray("leak:libleakprobe") << false << QString();
+        << QByteArray("library-lost") << QString() << QByteArray("leak:libleakprobe") << false << QStringList();
     QTest::newRow("a system library's line spares no other leak")
-        << QByteArray("own") << QByteArray("leak:libleakprobe") << true << "loseOwnMemory";
+        << QByteArray("own") << QString() << QByteArray("leak:libleakprobe") << true
+        << QStringList { "loseOwnMemory" };
+    // The handlers' leaks are reported with the frames of glib's dispatch
+    // (and of the platform plugin, which dispatches the window's events)
+    // within the stack's ten frames: a line naming either library, or any
+    // function of the dispatch, would hide them.
+    for (const QString platform : { "offscreen", "xcb" }) {
+        const QString plugin = platform == QLatin1String("xcb") ? "libQt5XcbQpa" : "libqoffscreen";
+        QTest::addRow("a timer event loses memory, on %s", qPrintable(platform))
+            << QByteArray("timer-event") << platform << QByteArray() << true
+            << QStringList { "LeakingTimer::timerEvent", "libglib" };
+        QTest::addRow("a window's event loses memory, on %s", qPrintable(platform))
+            << QByteArray("window-event") << platform << QByteArray() << true
+            << QStringList { "LeakingWindow::event", plugin };
+    }
 }
 
 void TestLeakCheck::verdicts()
 {
     QFETCH(QByteArray, probe);
+    QFETCH(QString, platform);
     QFETCH(QByteArray, systemLibraryLine);
     QFETCH(bool, isFailed);
-    QFETCH(QString, namedFrame);
+    QFETCH(QStringList, namedFrames);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kProbeVariable), QString::fromLatin1(probe));
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (platform == QLatin1String("xcb")) {
+        if (!m_xvfb)
+            m_xvfb = std::make_unique<PrivateXvfb>(QSize(640, 480));
+        QVERIFY2(!m_xvfb->display().isEmpty(), "Xvfb did not start");
+        environment.insert(QStringLiteral("DISPLAY"), m_xvfb->display());
+    }
     QTemporaryDir dir;
     if (!systemLibraryLine.isEmpty()) {
         const QByteArray lsanOptions = qgetenv("LSAN_OPTIONS");
@@ -173,8 +268,12 @@ void TestLeakCheck::verdicts()
     QVERIFY2((child.exitCode() != 0) == isFailed, qPrintable(output));
     QVERIFY2(output.contains("LeakSanitizer") == isFailed, qPrintable(output));
     if (isFailed) {
-        QVERIFY2(output.contains("Direct leak of 128 byte(s)"), qPrintable(output));
-        QVERIFY2(output.contains(namedFrame), qPrintable(output));
+        // The probe's leak and nothing else: what the libraries keep under
+        // the probe's QApplication is suppressed.
+        QVERIFY2(output.contains("SUMMARY: AddressSanitizer: 128 byte(s) leaked in 1 allocation(s)."),
+            qPrintable(output));
+        for (const QString &frame : namedFrames)
+            QVERIFY2(output.contains(frame), qPrintable(frame + QStringLiteral(" not in:\n") + output));
         QVERIFY2(!output.contains("<unknown module>"), qPrintable(output));
     }
 }
@@ -183,7 +282,7 @@ int runLeakCheck(int argc, char **argv)
 {
     const QByteArray probe = qgetenv(kProbeVariable);
     if (!probe.isEmpty())
-        return runProbe(probe);
+        return runProbe(probe, argc, argv);
     return corvanetest::runWithApp<QCoreApplication, TestLeakCheck>(argc, argv, __FILE__, QT_TESTCASE_BUILDDIR);
 }
 

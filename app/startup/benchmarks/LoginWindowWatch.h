@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -12,8 +14,9 @@
 #include <poll.h>
 
 // A private Xvfb whose root window the benchmark watches, to stop its clock
-// at the X server's MapNotify of the program's 640x340 login window.
-// Header-only, shared by the benchmarks that time a login window.
+// at the X server's MapNotify of the program's 640x340 login window, and the
+// program started on it. Header-only, shared by the benchmarks that time a
+// login window.
 class LoginWindowWatch
 {
 public:
@@ -51,6 +54,29 @@ public:
 
     // The DISPLAY value of the server.
     QString display() const { return m_display; }
+
+    // Starts the program file on the server with home as its home and its
+    // configuration (home/config, where a config.ini written before in
+    // config/corvane/ is read) and runtime folder (home/run); its output
+    // is dropped, its errors shown.
+    void startProgram(QProcess &program, const QString &path, const QString &home) const
+    {
+        const QDir folder(home);
+        folder.mkpath(QStringLiteral("config"));
+        folder.mkpath(QStringLiteral("run"));
+        QFile::setPermissions(
+            folder.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("run")));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.start(path, QStringList());
+    }
 
     // The clock's time at the MapNotify of a window of the login window's
     // size; -1 when none comes within timeoutMs of the clock's start.

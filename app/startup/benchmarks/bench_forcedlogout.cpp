@@ -12,6 +12,7 @@
 //     build-bench/benchmarks/bench_forcedlogout [runs]
 
 #include "LoginWindowWatch.h"
+#include "Median.h"
 #include "OstrelMessages.h"
 #include "ProcessFigures.h"
 #include "ZizariSdk.h"
@@ -92,12 +93,6 @@ QList<qint64> processesOf(const QString &program)
     return pids;
 }
 
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,7 +109,6 @@ int main(int argc, char **argv)
     LoginWindowWatch watch;
     if (!watch.start())
         return 1;
-    const QString display = watch.display();
 
     const QString dataDir = dir.filePath(QStringLiteral("platform"));
     const int port = ProcessFigures::freeLoopbackPort();
@@ -143,10 +137,6 @@ int main(int argc, char **argv)
             return 1;
         }
         QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("config/corvane"));
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(
-            home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         {
             QSettings config(home.filePath(QStringLiteral("config/corvane/config.ini")), QSettings::IniFormat);
             config.setValue(QStringLiteral("loginSettings/username"), QStringLiteral("operator"));
@@ -157,17 +147,8 @@ int main(int argc, char **argv)
             config.setValue(QStringLiteral("loginSettings/loginRememberPass"), true);
             config.setValue(QStringLiteral("loginSettings/loginAuto"), true);
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         QProcess corvane;
-        corvane.setProcessEnvironment(environment);
-        corvane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        corvane.setStandardOutputFile(QProcess::nullDevice());
-        corvane.start(program, QStringList());
+        watch.startProgram(corvane, program, home.path());
         waited.restart();
         while (!isOperatorOnline(platformProgram, dataDir)) {
             if (waited.elapsed() > kTimeoutMs) {

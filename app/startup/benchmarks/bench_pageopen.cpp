@@ -14,6 +14,7 @@
 
 #include "BaseWidget.h"
 #include "FunctionPageRegistry.h"
+#include "Median.h"
 #include "NavigationWidget.h"
 #include "PageTour.h"
 #include "ShellHarness.h"
@@ -87,14 +88,6 @@ private:
     const QElapsedTimer &m_clock;
     int m_functionId;
 };
-
-qint64 median(QVector<qint64> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 } // namespace
 

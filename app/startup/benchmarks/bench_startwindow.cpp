@@ -11,6 +11,7 @@
 // (e.g. QT_XCB_GL_INTEGRATION=xcb_glx) reaches it.
 
 #include "LoginWindowWatch.h"
+#include "Median.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,12 +47,6 @@ qint64 cpuMs(qint64 pid)
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,30 +58,15 @@ int main(int argc, char **argv)
     LoginWindowWatch watch;
     if (!watch.start())
         return 1;
-    const QString display = watch.display();
 
     std::vector<qint64> times;
     std::vector<qint64> cpuTimes;
     for (int i = 0; i <= starts; ++i) {
         QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("config"));
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(
-            home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         QProcess corvane;
-        corvane.setProcessEnvironment(environment);
-        corvane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        corvane.setStandardOutputFile(QProcess::nullDevice());
-
         QElapsedTimer clock;
         clock.start();
-        corvane.start(program, QStringList());
+        watch.startProgram(corvane, program, home.path());
         const qint64 mapped = watch.waitForLoginMapped(clock, kTimeoutMs);
         const qint64 cpu = cpuMs(corvane.processId());
         corvane.terminate();

@@ -14,6 +14,7 @@
 #include "GapMeter.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
+#include "Median.h"
 #include "Piclab.h"
 #include "PlatformHarness.h"
 #include "TempLibMainWidget.h"
@@ -44,12 +45,6 @@ qint64 pageRequestMs()
     timer.start();
     KPTClientAIManager::getInstance()->getTemporaryGroupInfo(request, response);
     return timer.nsecsElapsed() / 1000;
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

@@ -28,27 +28,20 @@
 #include "CompareWidget.h"
 #include "CompareWidgetItem.h"
 #include "CorvaneResources.h"
-#include "FormPlayer.h"
 #include "FormVideoPlayer.h"
 #include "KptClient.h"
+#include "LivePreviewRig.h"
 #include "Piclab.h"
 #include "RegisterVideoWindowKinds.h"
-#include "VideoSubWin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -61,34 +54,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QString loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool control(const QString &dataDir, const QStringList &words)
-{
-    QProcess ctl;
-    ctl.start(QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-platform"),
-        QStringList { QStringLiteral("ctl"), QStringLiteral("--data"), dataDir } + words);
-    return ctl.waitForFinished(60000) && ctl.exitCode() == 0;
 }
 
 // A ping posted from the pinging thread: when it was sent.
@@ -205,14 +176,8 @@ int main(int argc, char *argv[])
     const int faceRate = argc > 2 ? std::max(0, atoi(argv[2])) : 50;
     const int plateRate = argc > 3 ? std::max(0, atoi(argv[3])) : 50;
     const bool isListMode = argc > 4 && QByteArray(argv[4]) == "list";
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (!hasDisplay) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("PEMQPLAYER_HEADLESS", "1");
-    }
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("CORVANE_RESTART_RECORD", home.filePath(QStringLiteral("restart-record")).toUtf8());
+    const bool hasDisplay = LivePreviewRig::prepareEnvironment(home);
     // Recognised names are spoken as the page does by default, into a file.
     qputenv("OSTRELSPEECH_ENGINE", ("record:" + home.filePath(QStringLiteral("spoken.txt"))).toUtf8());
     QApplication app(argc, argv);
@@ -220,38 +185,9 @@ int main(int argc, char *argv[])
     initCorvaneResources();
     registerVideoWindowKinds();
 
-    const QString dataDir = home.filePath(QStringLiteral("platform"));
-    const int port = freePort();
-    // The platform stands for a server of its own: in a session of its own,
-    // so that where the kernel shares the processor between sessions
-    // (autogroups) its work on the pushes does not come out of the client's
-    // share.
-    QProcess platform;
-    platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    platform.setStandardOutputFile(QProcess::nullDevice());
-    const QStringList platformWords { QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-platform"), QStringLiteral("--data"),
-        dataDir, QStringLiteral("--port"), QString::number(port) };
-    const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
-    if (setsid.isEmpty())
-        platform.start(platformWords.first(), platformWords.mid(1));
-    else
-        platform.start(setsid, platformWords);
-    QElapsedTimer waited;
-    waited.start();
-    bool isUp = false;
-    while (!isUp && waited.elapsed() < 60000) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-        isUp = probe.waitForConnected(500);
-        if (!isUp)
-            runFor(200);
-    }
-    if (!isUp || !control(dataDir, { "add-devices", "--count", "16", "--channels", "1" })
-        || !KptClient::getInstance()->login(
-            QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"), QStringLiteral("admin123"))) {
-        out << "the platform did not start or the login failed" << Qt::endl;
+    LivePreviewRig::Platform platform;
+    if (!platform.start(home.filePath(QStringLiteral("platform"))))
         return 1;
-    }
 
     AIPreviewFullScreenParam param;
     param.displayMode = isListMode ? 1 : 0;
@@ -262,34 +198,16 @@ int main(int argc, char *argv[])
     QElapsedTimer shown;
     shown.start();
     while (!preview.carousel() && shown.elapsed() < 30000)
-        runFor(50);
+        LivePreviewRig::runFor(50);
     QVector<QPair<int, int>> windows;
-    for (int i = 17; windows.size() < 16 && i < 17 + 100; ++i) {
-        const std::string uid = QStringLiteral("GEN%1_001").arg(i, 7, 10, QLatin1Char('0')).toStdString();
-        if (const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid))
-            windows.append({ channel->get_id(), windows.size() + 1 });
-    }
+    for (int camera : LivePreviewRig::Platform::cameras())
+        windows.append({ camera, windows.size() + 1 });
     preview.videoPlayer()->setLayoutAndPlay(6, windows);
-    FormPlayer *grid = preview.videoPlayer()->player();
-    const auto playing = [&] {
-        int count = 0;
-        for (int id = 1; id <= 16; ++id) {
-            VideoSubWin *window = grid->getSubWin(id);
-            count += window && window->getPlayState() == MEDIAPLAY_STATUS_NORMAL ? 1 : 0;
-        }
-        return count;
-    };
-    QElapsedTimer started;
-    started.start();
-    while (playing() < 16 && started.elapsed() < 60000)
-        runFor(200);
-    out << "platform on port " << port << ", " << (hasDisplay ? "drawing on X" : "offscreen, headless player")
-        << ", " << (isListMode ? "list" : "card") << " mode; windows playing: " << playing() << " of 16"
-        << Qt::endl;
-    if (playing() < 16) {
-        out << "not every window plays (is libPemqPlayerSDK.so built and on LD_LIBRARY_PATH?)" << Qt::endl;
+    out << "platform on port " << platform.port() << ", "
+        << (hasDisplay ? "drawing on X" : "offscreen, headless player") << ", " << (isListMode ? "list" : "card")
+        << " mode" << Qt::endl;
+    if (!LivePreviewRig::waitForPlaying(preview.videoPlayer()->player(), out))
         return 1;
-    }
 
     PingReceiver receiver(preview.compareWidget());
     std::atomic<bool> isPinging { true };
@@ -299,31 +217,26 @@ int main(int argc, char *argv[])
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    // A card comes as a new row, or as the oldest row moved to the top.
     int cards = 0;
-    QAbstractItemModel *rows = preview.compareWidget()->listWidget()->model();
-    QObject::connect(rows, &QAbstractItemModel::rowsInserted,
-        [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
-    QObject::connect(rows, &QAbstractItemModel::rowsMoved,
-        [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
+    LivePreviewRig::countCards(preview.compareWidget()->listWidget()->model(), &cards);
 
     receiver.start();
     out << "load " << loadAverage() << Qt::endl;
-    runFor(10000);
+    LivePreviewRig::runFor(10000);
     receiver.stop();
     out << "10 s, nothing pushed: " << figures(receiver.m_delaysMs) << "; load " << loadAverage() << Qt::endl;
 
     const QString faceCount = QString::number(faceRate * seconds);
     const QString plateCount = QString::number(plateRate * seconds);
     if (faceRate > 0
-        && !control(dataDir,
+        && !platform.control(
             { "compare", "--channel", "DEV00013_001", "--rate", QString::number(faceRate), "--count", faceCount,
                 "--random", "1", "--user", "admin" })) {
         out << "the platform refused the comparisons" << Qt::endl;
         return 1;
     }
     if (plateRate > 0
-        && !control(dataDir,
+        && !platform.control(
             { "plate", "--channel", "DEV00014_001", "--plate", "AB1001", "--count", plateCount, "--interval",
                 QString::number(std::max(1, 1000 / plateRate)), "--server-uid", "YXA-NONE", "--user",
                 "admin" })) {
@@ -341,7 +254,7 @@ int main(int argc, char *argv[])
             }
         });
     receiver.start();
-    runFor(seconds * 1000);
+    LivePreviewRig::runFor(seconds * 1000);
     receiver.stop();
     out << seconds << " s, " << faceRate << " faces and " << plateRate << " plates a second asked, "
         << double(faces) / seconds << " and " << double(plates) / seconds
@@ -351,7 +264,5 @@ int main(int argc, char *argv[])
         << " cards seen blank when first seen; downloads waiting " << preview.pendingDownloads() << Qt::endl;
     isPinging = false;
     pinger.join();
-    platform.terminate();
-    platform.waitForFinished(10000);
     return 0;
 }

@@ -22,28 +22,22 @@
 #include "FormPlayer.h"
 #include "FormVideoPlayer.h"
 #include "FunctionPageRegistry.h"
-#include "KptClient.h"
+#include "LivePreviewRig.h"
 #include "LiveViewPages.h"
 #include "LiveViewWidget.h"
 #include "PictureCache.h"
 #include "RegisterLayoutPages.h"
 #include "RegisterVideoWindowKinds.h"
-#include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -65,13 +59,6 @@ struct Sample {
     int playing = 0;
 };
 
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 long statusValue(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -84,21 +71,6 @@ long statusValue(const char *key)
     return -1;
 }
 
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool control(const QString &dataDir, const QStringList &words)
-{
-    QProcess ctl;
-    ctl.start(QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-platform"),
-        QStringList { QStringLiteral("ctl"), QStringLiteral("--data"), dataDir } + words);
-    return ctl.waitForFinished(60000) && ctl.exitCode() == 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -106,19 +78,11 @@ int main(int argc, char *argv[])
     const int minutes = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
     const double rate = argc > 2 ? std::max(0.1, atof(argv[2])) : 5.0;
     const int cacheMB = argc > 3 ? std::max(1, atoi(argv[3])) : 20;
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (!hasDisplay) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("PEMQPLAYER_HEADLESS", "1");
-    }
-    // A configuration folder of its own, with the cache's limit. A lost
-    // session (a stalled platform) ends the run with a record instead of
-    // starting a copy of the benchmark.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("CORVANE_RESTART_RECORD", home.filePath(QStringLiteral("restart-record")).toUtf8());
+    const bool hasDisplay = LivePreviewRig::prepareEnvironment(home);
     QApplication app(argc, argv);
     {
+        // The picture cache's limit.
         // The folder the configuration is read from is named after the program.
         const QString folder = home.filePath(QStringLiteral("config/") + QCoreApplication::applicationName());
         QDir().mkpath(folder);
@@ -133,31 +97,10 @@ int main(int argc, char *argv[])
     registerLayoutPages();
     registerLiveViewPages();
 
-    // The platform, a program of its own.
-    const QString dataDir = home.filePath(QStringLiteral("platform"));
-    const int port = freePort();
-    QProcess platform;
-    platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    platform.setStandardOutputFile(QProcess::nullDevice());
-    platform.start(QStringLiteral(CORVANE_PROGRAM_DIR "/corvane-platform"),
-        { QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QString::number(port) });
-    QElapsedTimer waited;
-    waited.start();
-    bool isUp = false;
-    while (!isUp && waited.elapsed() < 60000) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-        isUp = probe.waitForConnected(500);
-        if (!isUp)
-            runFor(200);
-    }
-    if (!isUp || !control(dataDir, { "add-devices", "--count", "16", "--channels", "1" })
-        || !KptClient::getInstance()->login(
-            QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"), QStringLiteral("admin123"))) {
-        out << "the platform did not start or the login failed" << Qt::endl;
+    LivePreviewRig::Platform platform;
+    if (!platform.start(home.filePath(QStringLiteral("platform"))))
         return 1;
-    }
-    out << "platform on port " << port << ", " << (hasDisplay ? "drawing on X" : "offscreen, headless player")
+    out << "platform on port " << platform.port() << ", " << (hasDisplay ? "drawing on X" : "offscreen, headless player")
         << "; " << minutes << " min, " << rate << " pushes a second, picture cache " << cacheMB << " MB"
         << Qt::endl;
 
@@ -169,22 +112,10 @@ int main(int argc, char *argv[])
     QElapsedTimer shown;
     shown.start();
     while (!live->isInitialised() && shown.elapsed() < 30000)
-        runFor(50);
+        LivePreviewRig::runFor(50);
     FormPlayer *grid = live->videoFrame()->player();
-    QVector<int> cameras;
-    for (int i = 17; cameras.size() < 16 && i < 17 + 100; ++i) {
-        const std::string uid = QStringLiteral("GEN%1_001").arg(i, 7, 10, QLatin1Char('0')).toStdString();
-        if (const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid))
-            cameras.append(channel->get_id());
-    }
     grid->slot_setLayout(6);
-    grid->factory()->slot_startPlay(cameras, false);
-    const auto playing = [&] {
-        int count = 0;
-        for (int id = 1; id <= 16; ++id)
-            count += grid->getSubWin(id)->getPlayState() == MEDIAPLAY_STATUS_NORMAL ? 1 : 0;
-        return count;
-    };
+    grid->factory()->slot_startPlay(LivePreviewRig::Platform::cameras(), false);
 
     // The AI preview beside it, in card mode (the carousel too), taking the
     // pushes.
@@ -195,26 +126,12 @@ int main(int argc, char *argv[])
     preview.setGeometry(1280, 0, 640, 800);
     preview.show();
     int cards = 0;
-    // A card comes as a new row, or as the oldest row moved to the top.
-    QAbstractItemModel *rows = preview.compareWidget()->listWidget()->model();
-    QObject::connect(rows, &QAbstractItemModel::rowsInserted,
-        [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
-    QObject::connect(rows, &QAbstractItemModel::rowsMoved,
-        [&cards](const QModelIndex &, int first, int last) { cards += last - first + 1; });
-    // A soak whose windows do not play measures nothing: the player library
-    // is loaded by name from the program folder (LD_LIBRARY_PATH).
-    QElapsedTimer started;
-    started.start();
-    while (playing() < 16 && started.elapsed() < 60000)
-        runFor(200);
-    out << "windows playing: " << playing() << " of 16" << Qt::endl;
-    if (playing() < 16) {
-        out << "not every window plays (is libPemqPlayerSDK.so built and on LD_LIBRARY_PATH?)" << Qt::endl;
+    LivePreviewRig::countCards(preview.compareWidget()->listWidget()->model(), &cards);
+    if (!LivePreviewRig::waitForPlaying(grid, out))
         return 1;
-    }
 
     const int pushes = int(rate * 60 * minutes);
-    if (!control(dataDir,
+    if (!platform.control(
             { "compare", "--channel", "DEV00013_001", "--rate", QString::number(rate), "--count",
                 QString::number(pushes), "--random", "1", "--user", "admin" })) {
         out << "the platform refused the pushes" << Qt::endl;
@@ -238,7 +155,7 @@ int main(int argc, char *argv[])
         }
         s.cards = cards;
         s.pending = preview.pendingDownloads();
-        s.playing = playing();
+        s.playing = LivePreviewRig::playingWindows(grid);
         return s;
     };
     out << "minute  resident MB  heap MB  threads  descriptors  folder MB  files  cards  pending  playing"
@@ -246,7 +163,7 @@ int main(int argc, char *argv[])
     QVector<Sample> samples;
     for (int minute = 0; minute <= minutes; ++minute) {
         if (minute > 0)
-            runFor(60000);
+            LivePreviewRig::runFor(60000);
         const Sample s = sample(minute);
         samples.append(s);
         out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9  %10")
@@ -281,7 +198,5 @@ int main(int argc, char *argv[])
         << spread([](const Sample &s) { return s.descriptors; }) << "; folder KB "
         << spread([](const Sample &s) { return s.folderBytes / 1024; }) << "; files "
         << spread([](const Sample &s) { return s.folderFiles; }) << Qt::endl;
-    platform.terminate();
-    platform.waitForFinished(10000);
     return 0;
 }
