@@ -26,6 +26,9 @@
 #include <QVector>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 1;
@@ -208,10 +211,27 @@ void ZqTableView::setColumnWidths()
         needed += qMax(0, least - wanted);
         spare += slack[c];
     }
-    const int taken = qMin(needed, spare);
+    // Taken in proportion to the givers' shares, so that they keep their
+    // order of size; one that reaches its least gives no more, and the
+    // rest is taken from the others in another round.
+    for (int remaining = qMin(needed, spare); remaining > 0;) {
+        double givingShares = 0;
+        for (int c = firstRatio; c <= lastRatio; ++c)
+            givingShares += slack[c] > 0 ? m_columns[c].widthRatio : 0;
+        if (givingShares <= 0)
+            break;
+        const int round = remaining;
+        for (int c = firstRatio; c <= lastRatio && remaining > 0; ++c) {
+            if (slack[c] <= 0)
+                continue;
+            const int give = std::min({ slack[c], remaining,
+                qMax(1, int(std::ceil(round * m_columns[c].widthRatio / givingShares))) });
+            widths[c] -= give;
+            slack[c] -= give;
+            remaining -= give;
+        }
+    }
     for (int c = firstRatio; c <= lastRatio; ++c) {
-        if (taken > 0 && slack[c] > 0)
-            widths[c] -= int(qint64(taken) * slack[c] / spare) + (qint64(taken) * slack[c] % spare != 0 ? 1 : 0);
         m_tableWidget->setColumnWidth(c, widths[c]);
         used += widths[c];
     }
