@@ -33,9 +33,10 @@ constexpr int kMisinformation = 1;
 constexpr int kOverTemperature = 2;
 // The alarm list's width, the same for every open: a dialog that changed
 // its width with each batch's longest line jumped about under the
-// operator's eyes. A line of about ninety characters shows whole; a longer
-// one scrolls sideways and its tip holds it.
-constexpr int kAlarmListWidthPx = 640;
+// operator's eyes. Lines with long device and channel names show whole
+// (the dialog still fits a 1280 pixel screen); a longer one scrolls
+// sideways and its tip holds it.
+constexpr int kAlarmListWidthPx = 900;
 const char kAcceptTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 const char kDefaultTemperature[] = "36.5";
 
