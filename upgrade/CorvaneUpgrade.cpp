@@ -5,8 +5,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 
 #include <cstdio>
@@ -18,6 +20,10 @@ CorvaneUpgrade::CorvaneUpgrade(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     ui->setupUi(this);
     setFixedSize(404, 64);
+    // Without a position of its own a frameless window opens in the
+    // screen's top left corner: in the middle is where the operator looks.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     connect(ui->pushButton, &QPushButton::clicked, this, &CorvaneUpgrade::FaceUpgrade);
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyle>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -32,7 +31,12 @@ namespace {
 constexpr int kUnset = -99999;
 constexpr int kMisinformation = 1;
 constexpr int kOverTemperature = 2;
-constexpr int kWidestAlarmListPx = 900;
+// The alarm list's width, the same for every open: a dialog that changed
+// its width with each batch's longest line jumped about under the
+// operator's eyes. Lines with long device and channel names show whole
+// (the dialog still fits a 1280 pixel screen); a longer one scrolls
+// sideways and its tip holds it.
+constexpr int kAlarmListWidthPx = 900;
 const char kAcceptTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 const char kDefaultTemperature[] = "36.5";
 
@@ -82,6 +86,7 @@ void AlarmSearchProcessDlg::buildForm()
     m_listWidgetAlarms->setSelectionMode(QAbstractItemView::NoSelection);
     m_listWidgetAlarms->setFocusPolicy(Qt::NoFocus);
     m_listWidgetAlarms->setMaximumHeight(96);
+    m_listWidgetAlarms->setFixedWidth(kAlarmListWidthPx);
     column->addWidget(m_listWidgetAlarms);
 
     auto *grid = new QGridLayout;
@@ -270,18 +275,11 @@ void AlarmSearchProcessDlg::openDialog(const QMap<int, OstrelAlarmMessage> &alar
 void AlarmSearchProcessDlg::showAlarms(const QVector<OstrelAlarmMessage> &alarms)
 {
     m_listWidgetAlarms->clear();
-    // Each line whole: the dialog widens to the longest, up to a limit
-    // beyond which the list scrolls and the line's tip holds it.
-    int widest = 0;
     for (const OstrelAlarmMessage &alarm : alarms) {
         const QString line = AlarmIdentity::line(alarm);
         auto *item = new QListWidgetItem(line, m_listWidgetAlarms);
         item->setToolTip(line);
-        widest = qMax(widest, m_listWidgetAlarms->fontMetrics().horizontalAdvance(line));
     }
-    const int chrome = 2 * m_listWidgetAlarms->frameWidth()
-        + m_listWidgetAlarms->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
-    m_listWidgetAlarms->setMinimumWidth(qMin(widest + chrome, kWidestAlarmListPx));
     // A note is written for the alarms in front of the operator: one left
     // from the last alarms would be sent for these unless he saw it.
     m_textEditNote->clear();

@@ -14,14 +14,17 @@
 #include <OstrelMessages.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -652,6 +655,23 @@ void PTZControlWidget::slot_Edit()
     } else {
         m_pEditorFrame->show();
     }
+    // On a low screen the panel's page scrolls and the editor would open
+    // below its visible part: it is scrolled into view once laid out.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget *at = parentWidget(); at; at = at->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(at)) {
+                if (!m_pEditorFrame->isVisible())
+                    return;
+                // The page grows with the editor only as its layouts run,
+                // each nested one asking its parent's in turn: before, the
+                // scroll range does not reach the editor yet.
+                for (QWidget *level = m_pEditorFrame; level && level != area; level = level->parentWidget())
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                area->ensureWidgetVisible(m_pEditorFrame, 0, 0);
+                return;
+            }
+        }
+    });
 }
 
 void PTZControlWidget::slot_quitUi()

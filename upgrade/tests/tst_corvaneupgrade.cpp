@@ -6,6 +6,7 @@
 #include "PlatformJournal.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -388,6 +390,11 @@ void TestCorvaneUpgrade::closingTheWindow()
     auto window = std::make_unique<CorvaneUpgrade>();
     QSignalSpy finished(window.get(), &CorvaneUpgrade::finished);
     window->show();
+    // In the middle of the screen, where the operator looks, not in its
+    // top left corner.
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((window->frameGeometry().center() - middle).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
     auto *bar = window->findChild<QProgressBar *>();
     QVERIFY(bar);
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 30000);

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
@@ -30,6 +31,11 @@ void ZqDialog::showInCenter()
         qDebug() << "primaryScreen position " << reference.topLeft();
     }
     qDebug() << "parentWindowWidth " << reference.width() << "parentWindowHeight " << reference.height();
+    // Centred at the size it shows with: content changed since the last
+    // show (a longer list, another language) resizes the dialog only once
+    // its layout runs, which would leave it off centre.
+    if (layout())
+        layout()->activate();
     move(reference.x() + (reference.width() - width()) / 2,
         reference.y() + (reference.height() - height()) / 2);
     show();

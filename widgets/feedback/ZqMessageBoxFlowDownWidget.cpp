@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,8 @@ constexpr int kStayMs = 1300;
 // Warnings and errors say why something did not happen: long enough to be
 // read by an operator who was looking elsewhere.
 constexpr int kProblemStayMs = 8000;
+// Between a table's header row and a toast moved below it.
+constexpr int kBelowHeaderGap = 4;
 
 QString iconPath(ZqMessageBoxFlowDownWidget::MessageType type)
 {
@@ -124,17 +127,43 @@ void ZqMessageBoxFlowDownWidget::startShow(MessageType type, const QString &text
     const int x = (parentWidth - width()) / 2;
     const int w = width();
     const int h = height();
+    m_restingGeometry = belowHeaders(QRect(x, h / 2, w, h));
     auto *slide = new QPropertyAnimation(this, "geometry");
     slide->setDuration(kSlideMs);
     slide->setEasingCurve(QEasingCurve::OutQuad);
-    slide->setStartValue(QRect(x, 0, w, h));
-    slide->setEndValue(QRect(x, h / 2, w, h));
+    slide->setStartValue(m_restingGeometry.translated(0, -h / 2));
+    slide->setEndValue(m_restingGeometry);
     auto *group = new QSequentialAnimationGroup(this);
     group->addAnimation(slide);
     group->addAnimation(new QPauseAnimation(type == Success ? kStayMs : kProblemStayMs, group));
     m_animation = group;
     connect(group, &QAbstractAnimation::finished, this, &ZqMessageBoxFlowDownWidget::stopShow);
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRect ZqMessageBoxFlowDownWidget::belowHeaders(QRect place) const
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return place;
+    // A table's header row says what its columns are: a toast over it
+    // hides that while the operator reads the rows. Moved down past each
+    // header it would cover (one header below another moves it again).
+    QVector<QRect> headers;
+    for (QHeaderView *header : parent->findChildren<QHeaderView *>()) {
+        if (header->orientation() == Qt::Horizontal && header->isVisibleTo(parent) && header->height() > 0)
+            headers.append(QRect(header->mapTo(parent, QPoint(0, 0)), header->size()));
+    }
+    for (bool isMoved = true; isMoved;) {
+        isMoved = false;
+        for (const QRect &header : qAsConst(headers)) {
+            if (header.intersects(place)) {
+                place.moveTop(header.bottom() + 1 + kBelowHeaderGap);
+                isMoved = true;
+            }
+        }
+    }
+    return place;
 }
 
 void ZqMessageBoxFlowDownWidget::stopShow()

@@ -33,6 +33,9 @@ public:
     static void detachMessage();
     // The shared toast, or null when none exists.
     static ZqMessageBoxFlowDownWidget *instance();
+    // Where the toast stays once it has slid in, in its parent: near the
+    // top, centred, and below any table header row it would otherwise cover.
+    QRect restingGeometry() const { return m_restingGeometry; }
 
     ~ZqMessageBoxFlowDownWidget() override;
 
@@ -52,6 +55,8 @@ private:
     explicit ZqMessageBoxFlowDownWidget(QWidget *parent = nullptr);
     // Stops the animation and hides the toast at once.
     void takeAway();
+    // place moved down below the parent's visible header rows it meets.
+    QRect belowHeaders(QRect place) const;
 
     // A parent that is no page may be destroyed while it holds the toast;
     // the guarded reference then reads null instead of dangling.
@@ -60,4 +65,5 @@ private:
     QLabel *m_labelIcon = nullptr;
     QLabel *m_labelText = nullptr;
     QPointer<QSequentialAnimationGroup> m_animation;
+    QRect m_restingGeometry;
 };

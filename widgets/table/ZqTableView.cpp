@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QToolTip>
@@ -24,6 +25,9 @@
 #include <QVBoxLayout>
 #include <QVector>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,9 @@ constexpr int kButtonColumnWidth = 240;
 constexpr int kHeaderHeight = 35;
 // Room around a time in its cell: the item margins and the sort arrow.
 constexpr int kTimeCellPadding = 16;
+// A pixel or two a header's text may lose to rounding between the widths
+// measured here and those the style paints with.
+constexpr int kHeaderTextSlack = 2;
 constexpr int kHoverTopMargin = 40;
 constexpr int kHoverBottomMargin = 30;
 
@@ -78,6 +85,12 @@ ZqTableView::ZqTableView(QWidget *parent)
     m_tableWidget->setShowGrid(false);
     m_tableWidget->setSortingEnabled(true);
     m_tableWidget->horizontalHeader()->setHighlightSections(false);
+    // A header narrower than its text wraps it onto a second line (the
+    // header row holds two) instead of cutting it; the columns are made wide
+    // enough for that (leastColumnWidth).
+    m_tableWidget->horizontalHeader()->setDefaultAlignment(
+        Qt::Alignment(int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap));
+    m_tableWidget->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     m_tableWidget->verticalHeader()->setVisible(false);
     m_tableWidget->verticalHeader()->setHighlightSections(false);
     // Hover events drive the hover selection below.
@@ -142,7 +155,7 @@ void ZqTableView::initHeaders(
     for (int c = 0; c < columns.size(); ++c) {
         if (QTableWidgetItem *header = m_tableWidget->horizontalHeaderItem(c))
             header->setTextAlignment(
-                (c == 0 && isCheckable ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+                int((c == 0 && isCheckable ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextWordWrap);
     }
     if (isCheckable && !m_headerCheckBox) {
         m_headerCheckBox = new QCheckBox(m_tableWidget);
@@ -181,40 +194,92 @@ void ZqTableView::setColumnWidths()
     for (int c = firstRatio; c <= lastRatio; ++c)
         shares += m_columns[c].widthRatio;
     const double scale = shares > 1.0 ? 1.0 / shares : 1.0;
-    // A time is read whole or not at all ("2026-12-17 07:…"): time and date
-    // columns get at least their text's width, taken from the others in
-    // proportion to their shares.
-    const QFontMetrics metrics = m_tableWidget->fontMetrics();
-    const auto timeWidth = [&metrics](int sortType) {
-        if (sortType == SortDateTime)
-            return metrics.horizontalAdvance(QStringLiteral("2088-08-28 08:08:08")) + kTimeCellPadding;
-        if (sortType == SortDate)
-            return metrics.horizontalAdvance(QStringLiteral("2088-08-28")) + kTimeCellPadding;
-        return 0;
-    };
+    // Each column gets at least what it must show whole: a time is read
+    // whole or not at all ("2026-12-17 07:…"), and a header is read in at
+    // most two lines ("Processed by" over "Processed b"). What the narrow
+    // columns need is taken from the room the others have beyond their own
+    // least; only a table with too little room for all scrolls sideways.
     QVector<int> widths(count, 0);
-    int timesTaken = 0;
-    double otherShares = 0;
+    QVector<int> slack(count, 0);
+    int needed = 0;
+    int spare = 0;
     for (int c = firstRatio; c <= lastRatio; ++c) {
         const int wanted = int(m_columns[c].widthRatio * scale * free);
-        const int least = timeWidth(m_columns[c].sortType);
-        if (least > 0 && wanted < least) {
-            widths[c] = least;
-            timesTaken += least - wanted;
-        } else {
-            widths[c] = wanted;
-            if (least == 0)
-                otherShares += m_columns[c].widthRatio;
+        const int least = leastColumnWidth(c);
+        widths[c] = qMax(wanted, least);
+        slack[c] = qMax(0, wanted - least);
+        needed += qMax(0, least - wanted);
+        spare += slack[c];
+    }
+    // Taken in proportion to the givers' shares, so that they keep their
+    // order of size; one that reaches its least gives no more, and the
+    // rest is taken from the others in another round.
+    for (int remaining = qMin(needed, spare); remaining > 0;) {
+        double givingShares = 0;
+        for (int c = firstRatio; c <= lastRatio; ++c)
+            givingShares += slack[c] > 0 ? m_columns[c].widthRatio : 0;
+        if (givingShares <= 0)
+            break;
+        const int round = remaining;
+        for (int c = firstRatio; c <= lastRatio && remaining > 0; ++c) {
+            if (slack[c] <= 0)
+                continue;
+            const int give = std::min({ slack[c], remaining,
+                qMax(1, int(std::ceil(round * m_columns[c].widthRatio / givingShares))) });
+            widths[c] -= give;
+            slack[c] -= give;
+            remaining -= give;
         }
     }
     for (int c = firstRatio; c <= lastRatio; ++c) {
-        if (timesTaken > 0 && otherShares > 0 && timeWidth(m_columns[c].sortType) == 0)
-            widths[c] = qMax(0, widths[c] - int(timesTaken * m_columns[c].widthRatio / otherShares));
         m_tableWidget->setColumnWidth(c, widths[c]);
         used += widths[c];
     }
     if (lastRatio >= firstRatio && used < width())
         m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + width() - used - 2);
+}
+
+int ZqTableView::leastColumnWidth(int column) const
+{
+    const QFontMetrics metrics = m_tableWidget->fontMetrics();
+    int least = 0;
+    if (m_columns[column].sortType == SortDateTime)
+        least = metrics.horizontalAdvance(QStringLiteral("2088-08-28 08:08:08")) + kTimeCellPadding;
+    else if (m_columns[column].sortType == SortDate)
+        least = metrics.horizontalAdvance(QStringLiteral("2088-08-28")) + kTimeCellPadding;
+    const QString &text = m_columns[column].name;
+    if (text.trimmed().isEmpty())
+        return least;
+    // The room the header's style leaves a label in a section, as
+    // QHeaderView paints it: the section's padding, its margins and, when
+    // the style puts it beside the text, the sort arrow.
+    QHeaderView *header = m_tableWidget->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.rect = QRect(0, 0, 1000, header->height());
+    option.text = text;
+    QStyle *style = header->style();
+    int padding = option.rect.width() - style->subElementRect(QStyle::SE_HeaderLabel, &option, header).width()
+        + 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    if (m_isSortable && (style->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, header) & Qt::AlignVCenter))
+        padding += style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const QFontMetrics headerMetrics = header->fontMetrics();
+    // The narrowest room that holds the text in two lines without cutting
+    // a word: found by halving, the text's one-line width at most.
+    const auto fits = [&](int room) {
+        const QRect wrapped = headerMetrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+        return wrapped.width() <= room && wrapped.height() <= 2 * headerMetrics.lineSpacing();
+    };
+    int low = 1;
+    int high = headerMetrics.horizontalAdvance(text) + 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (fits(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return qMax(least, high + padding + kHeaderTextSlack);
 }
 
 void ZqTableView::resizeEvent(QResizeEvent *event)
@@ -232,6 +297,8 @@ void ZqTableView::updateHeaders(const QList<ZqTableColumn> &columns)
     for (const ZqTableColumn &column : columns)
         labels << column.name;
     m_tableWidget->setHorizontalHeaderLabels(labels);
+    // Texts of another language need other widths.
+    setColumnWidths();
 }
 
 void ZqTableView::setOperatorType(int operatorTypes)

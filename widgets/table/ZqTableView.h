@@ -17,7 +17,8 @@ class ZqTableWidgetItem;
 // The table of the pages: columns described once (initHeaders), rows from
 // string lists or cell records, a check column with a header box, a last
 // column of row buttons or progress bars, picture and label cells, widths by
-// ratio, hover selection, rolling "newest on top" lists and typed sorting.
+// ratio (each column at least wide enough for its header in two lines and
+// its times whole), hover selection, rolling "newest on top" lists and typed sorting.
 // GUI thread only.
 class ZqTableView : public BaseWidget
 {
@@ -117,6 +118,9 @@ private:
     // Whether the cell's text is wider than its room (and so ends in "…").
     bool isElided(const QModelIndex &index) const;
     void setColumnWidths();
+    // What a column must have to show its header in at most two lines and,
+    // for a time or date column, a time whole.
+    int leastColumnWidth(int column) const;
     // Forgets a row's deferred widgets and cuts its button strip loose,
     // before the row goes.
     void releaseRow(int row);

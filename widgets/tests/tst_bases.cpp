@@ -86,6 +86,7 @@ private slots:
     void dialogIsCentredOverItsParentWithoutFocusWindow();
     void dialogWithoutParentIsCentredOnTheScreen();
     void dialogOfAStripIsCentredOverItsWindow();
+    void dialogGrownByItsContentIsCentredAtItsShownSize();
 };
 
 void TestBases::afterShowHookRunsOncePerArming()
@@ -319,6 +320,25 @@ void TestBases::dialogOfAStripIsCentredOverItsWindow()
     dialog.resize(300, 400);
     dialog.showInCenter();
     QCOMPARE(dialog.pos(), window.mapToGlobal(QPoint(0, 0)) + QPoint((760 - 300) / 2, (560 - 400) / 2));
+}
+
+// A dialog whose content has just grown (a list of longer lines) shows at
+// the size its layout asks for: centred at that size, not at the size it
+// had before, which put it off centre to the right and down.
+void TestBases::dialogGrownByItsContentIsCentredAtItsShownSize()
+{
+    QWidget parent;
+    parent.setGeometry(0, 0, 760, 560); // never shown: no focus window
+    QVERIFY(!QGuiApplication::focusWindow());
+    Dialog dialog(&parent);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *content = new QLabel(&dialog);
+    layout->addWidget(content);
+    dialog.resize(200, 100);
+    content->setMinimumSize(500, 300);
+    dialog.showInCenter();
+    QVERIFY(dialog.width() >= 500);
+    QVERIFY((dialog.geometry().center() - parent.geometry().center()).manhattanLength() <= 2);
 }
 
 // The cursor is busy from the start of a page's opening until its

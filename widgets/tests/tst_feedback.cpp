@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSequentialAnimationGroup>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -65,6 +67,7 @@ private slots:
     void toastKindsPickTheirIconAndStay_data();
     void toastKindsPickTheirIconAndStay();
     void clickDismissesTheToast();
+    void toastRestsBelowATablesHeader();
     void historyKeepsWhatWasShown();
 
     void waitingWithTimeoutFinishesAtTheFourthTick();
@@ -168,6 +171,27 @@ void TestFeedback::toastAppearsOnThePageAfterTheDelay()
     QCOMPARE(toast->property("msgtype").toInt(), 1);
     QCOMPARE(childLabel(toast, "labelText")->text(), QString("Saved"));
     QCOMPARE(toast->x(), (600 - toast->width()) / 2);
+}
+
+// A page whose table starts near its top: the toast would come to rest
+// over the header row and hide what the columns are; it rests below it.
+void TestFeedback::toastRestsBelowATablesHeader()
+{
+    QWidget page;
+    page.resize(800, 500);
+    auto *table = new QTableWidget(5, 3, &page);
+    table->setHorizontalHeaderLabels({ "Device", "Channel", "Processed by" });
+    table->setGeometry(0, 30, 800, 470);
+    page.show();
+    ZqMessageBoxFlowDownWidget::showMessage("Not saved", &page, ZqMessageBoxFlowDownWidget::Warning);
+    auto *toast = ZqMessageBoxFlowDownWidget::instance();
+    const QRect header(table->horizontalHeader()->mapTo(&page, QPoint(0, 0)), table->horizontalHeader()->size());
+    QVERIFY(header.height() > 0);
+    QCOMPARE(toast->restingGeometry().top(), header.bottom() + 1 + 4);
+    // Where it comes to rest once it has slid in.
+    QTRY_COMPARE(toast->geometry(), toast->restingGeometry());
+    QVERIFY(!toast->geometry().intersects(header));
+    QCOMPARE(toast->x(), (800 - toast->width()) / 2);
 }
 
 void TestFeedback::toastHidesAfterItsShowTime()

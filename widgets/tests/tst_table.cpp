@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,6 +80,7 @@ private slots:
     void widthsFollowTheRatios();
     void sharesAboveTheWholeFitTheView();
     void timesKeepTheirWidth();
+    void headersShowWholeInTwoLines();
     void cutCellsShowTheirTextInATip();
     void progressTableMovesTheBar();
     void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
@@ -228,6 +230,39 @@ void TestTable::timesKeepTheirWidth()
     QVERIFY2(total <= view.width(), qPrintable(QString::number(total)));
     // The others keep their order of size.
     QVERIFY(t->columnWidth(8) > t->columnWidth(2));
+}
+
+// The device table on a 1280 pixel screen: headers wider than their
+// column's share ("IP&URL&P2PID", "Organization") were cut. Each column is
+// at least wide enough for its header in two lines, which the header wraps
+// into, and the table still fits the view.
+void TestTable::headersShowWholeInTwoLines()
+{
+    ZqTableView view;
+    view.resize(1250, 300);
+    const QList<ZqTableColumn> columns { { "No.", 0.05, SortInt }, { "Device name", 0.15, SortText },
+        { "IP&URL&P2PID", 0.08, SortText }, { "Organization", 0.06, SortText }, { "Channels", 0.04, SortInt },
+        { "Not processed by anyone", 0.05, SortText }, { "Note", 0.57, SortText } };
+    view.initHeaders(columns, true, OperatorEdit | OperatorDelete, true);
+    QTableWidget *t = view.tableWidget();
+    QHeaderView *header = t->horizontalHeader();
+    QCOMPARE(header->textElideMode(), Qt::ElideNone);
+    const QFontMetrics metrics = header->fontMetrics();
+    int total = 0;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        total += t->columnWidth(c);
+        QVERIFY(t->horizontalHeaderItem(c)->textAlignment() & Qt::TextWordWrap);
+        if (c == 0)
+            continue; // the check column
+        const QString text = columns.at(c).name;
+        const QRect wrapped
+            = metrics.boundingRect(QRect(0, 0, t->columnWidth(c) - 12, 1000), Qt::TextWordWrap, text);
+        QVERIFY2(wrapped.width() <= t->columnWidth(c) - 12 && wrapped.height() <= 2 * metrics.lineSpacing(),
+            qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(t->columnWidth(c))));
+    }
+    QVERIFY2(total <= view.width(), qPrintable(QString::number(total)));
+    // The note keeps the most room.
+    QVERIFY(t->columnWidth(6) > t->columnWidth(1));
 }
 
 // A cell too narrow for its text shows the whole text in its tip; a cell

@@ -1,5 +1,7 @@
 #include "ScreenTexts.h"
 
+#include "ZqMessageBoxFlowDownWidget.h"
+
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -36,6 +38,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
@@ -62,6 +65,8 @@ namespace ScreenTexts {
 namespace {
 
 constexpr int kRowsPerLevel = 200;
+// The least side of a chart's plot area that shows its bars, lines or ring.
+constexpr qreal kLeastPlotSide = 80;
 
 QString plain(const QString &text)
 {
@@ -391,11 +396,63 @@ private:
         }
     }
 
+    // The sections of a header that cut their text: read in one line
+    // where the header elides, else wrapped into the section's height. Read
+    // whether the table has rows or not: an empty table shows its header.
+    void checkHeader(QHeaderView *header, const QString &path)
+    {
+        QAbstractItemModel *model = header->model();
+        if (!model || header->orientation() != Qt::Horizontal)
+            return;
+        const QFontMetrics metrics = header->fontMetrics();
+        for (int section = 0; section < header->count(); ++section) {
+            const int at = header->sectionViewportPosition(section);
+            const int size = header->sectionSize(section);
+            // Sections scrolled out of view sideways are not cut: they scroll.
+            if (header->isSectionHidden(section) || size <= 0 || at + size <= 0 || at >= header->width())
+                continue;
+            const QString text = model->headerData(section, Qt::Horizontal).toString();
+            if (text.trimmed().isEmpty())
+                continue;
+            // The room QHeaderView::paintSection leaves the label.
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(at, 0, size, header->height());
+            option.section = section;
+            option.text = text;
+            const QVariant alignment = model->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
+            option.textAlignment
+                = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : header->defaultAlignment();
+            int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section
+                && (header->style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, header) & Qt::AlignVCenter))
+                margin += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const int room = label.width() - margin;
+            const bool wraps = header->textElideMode() == Qt::ElideNone && (option.textAlignment & Qt::TextWordWrap);
+            bool isCut = false;
+            if (wraps) {
+                const QRect needed = metrics.boundingRect(QRect(0, 0, qMax(1, room), 10000), Qt::TextWordWrap, text);
+                isCut = needed.width() > room + 1 || needed.height() > label.height() + 1;
+            } else {
+                isCut = textWidth(metrics, text) > room + 1;
+            }
+            if (isCut)
+                m_clipped.append({ QStringLiteral("%1 section %2 (header)").arg(path).arg(section), text });
+        }
+    }
+
     void checkChart(QtCharts::QChartView *view, const QString &path)
     {
         QtCharts::QChart *chart = view->chart();
         if (!chart)
             return;
+        // A chart whose legend and labels leave its plot no room shows
+        // nothing (the statistics ring beside a long legend).
+        const QRectF plot = chart->plotArea();
+        if (!chart->series().isEmpty() && qMin(plot.width(), plot.height()) < kLeastPlotSide)
+            m_clipped.append({ path + QStringLiteral(" (no room to draw)"),
+                QStringLiteral("plot area %1 x %2 px").arg(int(plot.width())).arg(int(plot.height())) });
         // Qt Charts ends a label it has no room for in "...": an axis
         // pressed to the chart's edge (the AI recognition's hours).
         if (QGraphicsScene *scene = view->scene()) {
@@ -440,6 +497,8 @@ private:
         }
         if (auto *table = qobject_cast<QTableView *>(widget))
             checkCells(table, path);
+        if (auto *header = qobject_cast<QHeaderView *>(widget))
+            checkHeader(header, path);
         // A panel (a tool box page, a form) that scrolls sideways hides
         // its right part behind the scroll bar.
         if (auto *area = qobject_cast<QScrollArea *>(widget);
@@ -622,6 +681,27 @@ QString outsideOf(const QWidget *window, const QRect &screen)
         .arg(frame.height())
         .arg(screen.width())
         .arg(screen.height());
+}
+
+QVector<Shown> toastsOverHeaders(QWidget *root)
+{
+    QVector<Shown> found;
+    if (!root)
+        return found;
+    forEachShown(root, [&](QWidget *widget, const QString &path) {
+        auto *toast = qobject_cast<ZqMessageBoxFlowDownWidget *>(widget);
+        QWidget *parent = toast ? toast->parentWidget() : nullptr;
+        if (!parent)
+            return;
+        // Where it comes to rest: while it slides in it is higher still.
+        const QRect place = toast->restingGeometry();
+        for (QHeaderView *header : parent->findChildren<QHeaderView *>()) {
+            if (header->orientation() == Qt::Horizontal && header->isVisibleTo(parent)
+                && QRect(header->mapTo(parent, QPoint(0, 0)), header->size()).intersects(place))
+                found.append({ path, QStringLiteral("a toast covers the header of %1").arg(nameOf(header->parent())) });
+        }
+    });
+    return found;
 }
 
 QVector<Shown> misleadingIcons(QWidget *root, const QString &closeTip)

@@ -55,15 +55,19 @@ QString latinWord(const QString &text, const Names &names);
 
 // What does not fit in its widget: a label whose text is wider (or, wrapped,
 // taller) than the label, a button or combo box whose text is wider than
-// its room, and a line edit (the date fields among them) that does not show
-// its whole value, or, empty, its whole hint. Each entry names the widget
-// and holds its text.
+// its room, a line edit (the date fields among them) that does not show
+// its whole value, or, empty, its whole hint, and a table header's section
+// in view whose text is wider than the section (or, wrapped, taller than
+// the header), rows or none. Each entry names the widget and holds its text.
 QVector<Shown> clipped(QWidget *root);
 
 // A window that is not whole on the screen: its frame leaves the area
 // (the screen the operator's window covers). Names the window and its
 // geometry.
 QString outsideOf(const QWidget *window, const QRect &screen);
+
+// Toasts that come to rest over a table's header row.
+QVector<Shown> toastsOverHeaders(QWidget *root);
 
 // Buttons whose picture says something else than they do: a close button
 // (named so, or with the close tip) that shows the delete picture.

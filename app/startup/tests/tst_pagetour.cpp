@@ -17,7 +17,9 @@
 // the whole tour takes long on a small machine. Every check runs on that
 // short tour; CORVANE_PAGE_TOUR=all tours every page, presses every button
 // and switches over every page.
-// CORVANE_SCREEN_SIZE (e.g. "1280x720") sets the window's size.
+// The window is as large as the smallest screen operators use, 1280x720:
+// what fits there fits on the larger ones. CORVANE_SCREEN_SIZE (e.g.
+// "1920x1080") sets another size.
 // With CORVANE_SCREENSHOT_DIR set, the whole tour runs and each page's tabs
 // are also saved there as <language>/<function>-<tabs>.png
 // (scripts/screenshots).
@@ -170,9 +172,9 @@ void TestPageTour::initTestCase()
     QVERIFY(m_shell->login());
     m_window = m_shell->openWindows();
     QVERIFY(m_window);
-    // The size of the operators' usual screen, whatever the test's screen
-    // (CORVANE_SCREEN_SIZE, e.g. "1280x720", asks for another).
-    const QStringList size = qEnvironmentVariable("CORVANE_SCREEN_SIZE", "1920x1080").split('x');
+    // The size of the operators' smallest screen, whatever the test's
+    // screen (CORVANE_SCREEN_SIZE, e.g. "1920x1080", asks for another).
+    const QStringList size = qEnvironmentVariable("CORVANE_SCREEN_SIZE", "1280x720").split('x');
     m_window->showNormal();
     m_window->setGeometry(0, 0, size.value(0).toInt(), size.value(1).toInt());
     PageTour::settle();

@@ -120,6 +120,26 @@ void dumpTree(QWidget *w, int depth = 0)
             dumpTree(static_cast<QWidget *>(c), depth + 1);
 }
 
+// The part of the widget, in its own coordinates, that its ancestors (the
+// viewports of scroll areas among them) and the screen leave in view.
+QRect visiblePart(const QWidget *widget)
+{
+    QRect part = widget->rect();
+    for (const QWidget *at = widget->parentWidget(); at; at = at->parentWidget()) {
+        part &= QRect(at->mapTo(widget->window(), QPoint(0, 0)) - widget->mapTo(widget->window(), QPoint(0, 0)),
+            at->size());
+        if (at->isWindow())
+            break;
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return part & QRect(widget->mapFromGlobal(screen.topLeft()), screen.size());
+}
+
+bool isWholeInView(const QWidget *widget)
+{
+    return visiblePart(widget).size() == widget->size();
+}
+
 // Clicks the first row of the tree, at any depth, that reads text.
 bool clickNamed(QTreeView *tree, const QString &text)
 {
@@ -320,6 +340,18 @@ void TestPanelTour::ptzPanel(const Look &look)
         QVERIFY(clickShown(panel, QStringLiteral("pushButtonEdited")));
         PageTour::settle();
         look(QStringLiteral("%1 editor").arg(functions->currentText()), m_window);
+        // The editor opens where the operator sees it: not below the
+        // screen's edge in the tool box's scrolled page.
+        auto *editor = shown<QWidget>(panel, QStringLiteral("widgetPTZActionList"));
+        QVERIFY(editor);
+        QStringList chain;
+        for (const QWidget *at = editor; at && !at->isWindow(); at = at->parentWidget())
+            chain << QStringLiteral("%1 %2x%3").arg(at->metaObject()->className()).arg(at->width()).arg(at->height());
+        QVERIFY2(isWholeInView(editor),
+            qPrintable(QStringLiteral("%1 editor: %2 of it in view (%3)")
+                           .arg(functions->currentText())
+                           .arg(visiblePart(editor).height())
+                           .arg(chain.join(" < "))));
         QVERIFY(clickShown(panel, QStringLiteral("buttonReturn")));
         PageTour::settle();
     }
