@@ -27,6 +27,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUnset = -99999;
@@ -168,6 +170,8 @@ void AlarmSearchProcessDlg::initForm()
     getOverTempType();
     connect(KptClient::getInstance(), &KptClient::signalOverTmpReasonChanged, this,
         &AlarmSearchProcessDlg::getOverTempType, Qt::UniqueConnection);
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmsProcessed, this,
+        &AlarmSearchProcessDlg::slotAlarmsProcessed, Qt::UniqueConnection);
     initTranslation();
     applyMode();
 }
@@ -277,6 +281,7 @@ void AlarmSearchProcessDlg::showAlarms(const QVector<OstrelAlarmMessage> &alarms
         const QString line = AlarmIdentity::line(alarm);
         auto *item = new QListWidgetItem(line, m_listWidgetAlarms);
         item->setToolTip(line);
+        item->setData(Qt::UserRole, alarm.get_id());
         widest = qMax(widest, m_listWidgetAlarms->fontMetrics().horizontalAdvance(line));
     }
     const int chrome = 2 * m_listWidgetAlarms->frameWidth()
@@ -341,7 +346,10 @@ void AlarmSearchProcessDlg::processAlarm()
         return;
     }
     KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
-    if (!manager->updateProcessedAlarms(processed)) {
+    m_isSending = true;
+    const bool isTaken = manager->updateProcessedAlarms(processed);
+    m_isSending = false;
+    if (!isTaken) {
         qDebug() << "AlarmSearchProcessDlg::processAlarm updateAlarms fail" << manager->getLastErrorString();
         setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
         return;
@@ -382,7 +390,10 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
         record.set_actual_temperature(float(actual));
         record.set_confirmation(confirmation);
         record.set_reason_id(reason);
-        if (!manager->processOverTempAlarm({ record })) {
+        m_isSending = true;
+        const bool isTaken = manager->processOverTempAlarm({ record });
+        m_isSending = false;
+        if (!isTaken) {
             qDebug() << "processOverTempAlarm failed! " << manager->getLastErrorString();
             setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
             failed = true;
@@ -396,6 +407,29 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
         return;
     m_mapOverTemp.clear();
     finish();
+}
+
+void AlarmSearchProcessDlg::slotAlarmsProcessed(const QVector<int> &alarmIds)
+{
+    if (m_isSending || (m_listAlarms.isEmpty() && m_mapOverTemp.isEmpty()))
+        return;
+    const int before = m_listAlarms.size() + m_mapOverTemp.size();
+    m_listAlarms.erase(std::remove_if(m_listAlarms.begin(), m_listAlarms.end(),
+                           [&](const OstrelAlarmMessage &alarm) { return alarmIds.contains(alarm.get_id()); }),
+        m_listAlarms.end());
+    for (const int id : alarmIds)
+        m_mapOverTemp.remove(id);
+    if (m_listAlarms.size() + m_mapOverTemp.size() == before)
+        return;
+    for (int row = m_listWidgetAlarms->count() - 1; row >= 0; --row) {
+        if (alarmIds.contains(m_listWidgetAlarms->item(row)->data(Qt::UserRole).toInt()))
+            delete m_listWidgetAlarms->takeItem(row);
+    }
+    if (m_listAlarms.isEmpty() && m_mapOverTemp.isEmpty() && isVisible()) {
+        // Nothing left to confirm: the operator's work is done elsewhere.
+        closeDialog();
+        warnAlreadyProcessed(before);
+    }
 }
 
 void AlarmSearchProcessDlg::finish()
