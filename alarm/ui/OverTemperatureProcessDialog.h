@@ -38,8 +38,9 @@ struct PendingAlarm {
 // a countdown towards the newest, processed one by one on the platform.
 // The list follows KptClientAlarmManager::signalAlarmsProcessed: an alarm
 // processed anywhere leaves it, so that none waits here "Not processed"
-// and none is sent twice; the operator's input for the alarm on screen stays
-// unless that alarm is the one that left. GUI thread only; the picture downloads report back as posted events.
+// and none is sent twice; the operator's input for the alarm on screen
+// stays unless that alarm is the one that left.
+// GUI thread only; the picture downloads report back as posted events.
 class OverTemperatureProcessDialog : public ZqDialog
 {
     Q_OBJECT
