@@ -3935,6 +3935,10 @@
             <translation>Processed</translation>
         </message>
         <message>
+            <source>TK_AlarmProcessedElsewhere</source>
+            <translation>Alarm %1 was processed elsewhere: it has left this list, nothing is lost</translation>
+        </message>
+        <message>
             <source>TK_GetFailed</source>
             <translation>Loading failed</translation>
         </message>

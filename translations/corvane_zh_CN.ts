@@ -3933,6 +3933,10 @@
             <translation>处理成功</translation>
         </message>
         <message>
+            <source>TK_AlarmProcessedElsewhere</source>
+            <translation>报警 %1 已在别处处理，已移出此列表，未丢失任何内容</translation>
+        </message>
+        <message>
             <source>TK_GetFailed</source>
             <translation>获取失败</translation>
         </message>

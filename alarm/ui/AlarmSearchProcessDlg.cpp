@@ -26,6 +26,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUnset = -99999;
@@ -173,6 +175,8 @@ void AlarmSearchProcessDlg::initForm()
     getOverTempType();
     connect(KptClient::getInstance(), &KptClient::signalOverTmpReasonChanged, this,
         &AlarmSearchProcessDlg::getOverTempType, Qt::UniqueConnection);
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmsProcessed, this,
+        &AlarmSearchProcessDlg::slotAlarmsProcessed, Qt::UniqueConnection);
     initTranslation();
     applyMode();
 }
@@ -279,6 +283,7 @@ void AlarmSearchProcessDlg::showAlarms(const QVector<OstrelAlarmMessage> &alarms
         const QString line = AlarmIdentity::line(alarm);
         auto *item = new QListWidgetItem(line, m_listWidgetAlarms);
         item->setToolTip(line);
+        item->setData(Qt::UserRole, alarm.get_id());
     }
     // A note is written for the alarms in front of the operator: one left
     // from the last alarms would be sent for these unless he saw it.
@@ -339,7 +344,10 @@ void AlarmSearchProcessDlg::processAlarm()
         return;
     }
     KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
-    if (!manager->updateProcessedAlarms(processed)) {
+    m_isSending = true;
+    const bool isTaken = manager->updateProcessedAlarms(processed);
+    m_isSending = false;
+    if (!isTaken) {
         qDebug() << "AlarmSearchProcessDlg::processAlarm updateAlarms fail" << manager->getLastErrorString();
         setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
         return;
@@ -380,7 +388,10 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
         record.set_actual_temperature(float(actual));
         record.set_confirmation(confirmation);
         record.set_reason_id(reason);
-        if (!manager->processOverTempAlarm({ record })) {
+        m_isSending = true;
+        const bool isTaken = manager->processOverTempAlarm({ record });
+        m_isSending = false;
+        if (!isTaken) {
             qDebug() << "processOverTempAlarm failed! " << manager->getLastErrorString();
             setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
             failed = true;
@@ -394,6 +405,29 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
         return;
     m_mapOverTemp.clear();
     finish();
+}
+
+void AlarmSearchProcessDlg::slotAlarmsProcessed(const QVector<int> &alarmIds)
+{
+    if (m_isSending || (m_listAlarms.isEmpty() && m_mapOverTemp.isEmpty()))
+        return;
+    const int before = m_listAlarms.size() + m_mapOverTemp.size();
+    m_listAlarms.erase(std::remove_if(m_listAlarms.begin(), m_listAlarms.end(),
+                           [&](const OstrelAlarmMessage &alarm) { return alarmIds.contains(alarm.get_id()); }),
+        m_listAlarms.end());
+    for (const int id : alarmIds)
+        m_mapOverTemp.remove(id);
+    if (m_listAlarms.size() + m_mapOverTemp.size() == before)
+        return;
+    for (int row = m_listWidgetAlarms->count() - 1; row >= 0; --row) {
+        if (alarmIds.contains(m_listWidgetAlarms->item(row)->data(Qt::UserRole).toInt()))
+            delete m_listWidgetAlarms->takeItem(row);
+    }
+    if (m_listAlarms.isEmpty() && m_mapOverTemp.isEmpty() && isVisible()) {
+        // Nothing left to confirm: the operator's work is done elsewhere.
+        closeDialog();
+        warnAlreadyProcessed(before);
+    }
 }
 
 void AlarmSearchProcessDlg::finish()

@@ -25,7 +25,10 @@ class QTextEdit;
 // on (number, time, device, channel) and starts with an empty note; the
 // rank, confirmation and reason keep the last choice. Nothing is sent
 // twice: a failed batch keeps the dialog open, and an over-temperature
-// alarm leaves the map as soon as its request succeeded. Each owner page creates one, hidden, and
+// alarm leaves the map as soon as its request succeeded. An alarm processed
+// elsewhere while the dialog is open (KptClientAlarmManager::
+// signalAlarmsProcessed) leaves the list too, keeping the note; the dialog
+// closes when none is left. Each owner page creates one, hidden, and
 // reloads its rows on signalAlarmFinished(). GUI thread only.
 class AlarmSearchProcessDlg : public ZqDialog
 {
@@ -64,6 +67,9 @@ public slots:
     void on_pushbuttonAddType_clicked();
     void slotTempConfirmChanged(int index);
     void getOverTempType();
+    // Alarms processed on the platform by another dialog or page leave the
+    // list; the dialog closes when none is left.
+    void slotAlarmsProcessed(const QVector<int> &alarmIds);
 
 private:
     void buildForm();
@@ -96,6 +102,8 @@ private:
     QWidget *m_reasonEditor = nullptr;
 
     int m_nMode = NoMode;
+    // While this dialog's own request runs: it empties the list itself.
+    bool m_isSending = false;
     QVector<OstrelAlarmMessage> m_listAlarms;
     QMap<int, OstrelAlarmMessage> m_mapOverTemp;
 };

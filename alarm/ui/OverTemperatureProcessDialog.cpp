@@ -60,6 +60,17 @@ QString text(const std::string &value)
     return QString::fromStdString(value);
 }
 
+// The platform's id of the alarm a waiting entry holds; 0 when the payload
+// names none.
+int alarmIdOf(const QVariant &payload)
+{
+    if (payload.canConvert<OstrelAlarmMessage>())
+        return payload.value<OstrelAlarmMessage>().get_id();
+    if (payload.canConvert<OstrelCompareNotifyInfo>())
+        return payload.value<OstrelCompareNotifyInfo>().snap.source.alarm_id;
+    return 0;
+}
+
 } // namespace
 
 OverTemperatureProcessDialog::OverTemperatureProcessDialog(QWidget *parent)
@@ -226,6 +237,8 @@ void OverTemperatureProcessDialog::initForm()
     refreshNavigation();
     connect(KptClient::getInstance(), &KptClient::signalOverTmpReasonChanged, this,
         &OverTemperatureProcessDialog::getOverTempType);
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmsProcessed, this,
+        &OverTemperatureProcessDialog::slotAlarmsProcessed);
 }
 
 void OverTemperatureProcessDialog::initTranslation()
@@ -569,6 +582,10 @@ QString OverTemperatureProcessDialog::temperatureError(const QString &value)
 
 void OverTemperatureProcessDialog::on_pushButtonConfirm_clicked()
 {
+    // Nothing waits (the last alarm was processed elsewhere): the copy on
+    // screen is never sent again.
+    if (m_pending.isEmpty() && m_snapshots.isEmpty())
+        return;
     const QString note = m_textEditNote->toPlainText();
     if (!note.isEmpty()) {
         QString error;
@@ -619,7 +636,10 @@ void OverTemperatureProcessDialog::processRealTimeAlarm()
     alarm.set_status(2);
     alarm.set_rank_code((m_dialogType == 1 ? m_comboBoxComPare : m_comboBoxAlarm)->currentData().toInt());
     KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
-    if (!manager->updateProcessedAlarms({ alarm })) {
+    m_isSending = true;
+    const bool isTaken = manager->updateProcessedAlarms({ alarm });
+    m_isSending = false;
+    if (!isTaken) {
         qDebug() << "OverTemperatureProcessDialog::processRealTimeAlarm  updateAlarms fail  alarmid " << alarm.get_id()
                  << manager->getLastErrorString();
         setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
@@ -628,16 +648,18 @@ void OverTemperatureProcessDialog::processRealTimeAlarm()
     m_nAlarmId = alarm.get_id();
     m_hasProcessed = true;
     qDebug() << "OverTemperatureProcessDialog::processRealTimeAlarm updateAlarms  ok alarmid" << alarm.get_id();
-    processCompleted();
+    processCompleted(alarm.get_id());
 }
 
-void OverTemperatureProcessDialog::processCompleted()
+void OverTemperatureProcessDialog::processCompleted(int alarmId)
 {
-    qDebug() << "OverTemperatureProcessDialog::processCompleted ";
-    if (m_currentIndex >= 0 && m_currentIndex < m_pending.size())
+    qDebug() << "OverTemperatureProcessDialog::processCompleted " << alarmId;
+    // The alarm on screen, and any other entry of it (an over-temperature
+    // alarm comes as an alarm and as a comparison).
+    if (!dropPending({ alarmId }) && m_currentIndex >= 0 && m_currentIndex < m_pending.size()) {
         m_pending.removeAt(m_currentIndex);
-    if (!m_pending.isEmpty() && m_currentIndex >= m_pending.size())
-        m_currentIndex = m_pending.size() - 1;
+        m_currentIndex = qMin(m_currentIndex, qMax(m_pending.size() - 1, 0));
+    }
     refreshNavigation();
     m_textEditNote->clear();
     if (m_pending.isEmpty()) {
@@ -651,6 +673,70 @@ void OverTemperatureProcessDialog::processCompleted()
     emit signalAlarmFinished();
     setButtonsEnabled(true);
     loadAlarmInfo();
+}
+
+bool OverTemperatureProcessDialog::dropPending(const QVector<int> &alarmIds)
+{
+    bool isShownDropped = false;
+    int index = 0;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        const int id = alarmIdOf(it->payload);
+        if (id == 0 || !alarmIds.contains(id)) {
+            ++it;
+            ++index;
+            continue;
+        }
+        it = m_pending.erase(it);
+        // Entries before the one on screen shift it down by one; the one on
+        // screen gives its place to the next waiting alarm.
+        if (index < m_currentIndex)
+            --m_currentIndex;
+        else if (index == m_currentIndex)
+            isShownDropped = true;
+    }
+    m_currentIndex = qBound(0, m_currentIndex, qMax(m_pending.size() - 1, 0));
+    return isShownDropped;
+}
+
+void OverTemperatureProcessDialog::slotAlarmsProcessed(const QVector<int> &alarmIds)
+{
+    if (m_isSending)
+        return; // processCompleted moves on
+    const int countBefore = m_pending.size();
+    // The over-temperature snapshot shown without a list (openDialog).
+    const bool isSnapshotShown = countBefore == 0 && !m_snapshots.isEmpty();
+    const int shownId = isSnapshotShown ? m_snapshots.first().alarm_id
+        : countBefore > 0              ? alarmIdOf(m_pending.value(m_currentIndex).payload)
+                                       : 0;
+    const bool isShownDropped
+        = dropPending(alarmIds) || (isSnapshotShown && alarmIds.contains(m_snapshots.first().alarm_id));
+    if (isShownDropped) {
+        m_payload = QVariant();
+        m_snapshots.clear();
+    }
+    if (m_pending.size() == countBefore && !isShownDropped)
+        return;
+    if (!isShownDropped || !isVisible()) {
+        // The alarm on screen still waits: what the operator typed for it
+        // stays; only the count and the steps follow. A hidden dialog loads
+        // its alarm when shown.
+        refreshNavigation();
+        return;
+    }
+    // The operator is told why the alarm went: its work is done, not lost.
+    const QString tip = tr("TK_AlarmProcessedElsewhere").arg(shownId);
+    if (m_pending.isEmpty()) {
+        clearAlarmList();
+        closeDialog();
+        if (auto *owner = qobject_cast<BaseWidget *>(parentWidget()))
+            owner->setTips(tip, ZqMessageBoxFlowDownWidget::Warning);
+        else
+            setTips(tip, ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
+    m_textEditNote->clear();
+    loadAlarmInfo();
+    setTips(tip, ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void OverTemperatureProcessDialog::setButtonsEnabled(bool isEnabled)
@@ -1034,7 +1120,10 @@ void OverTemperatureProcessDialog::processTemperatureAlarm()
     step.set_reason_id(
         m_comboBoxConfirm->currentIndex() == 1 ? m_comboBoxReason->currentData().toInt() : kUnset);
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    if (!manager->processOverTempAlarm({ step })) {
+    m_isSending = true;
+    const bool isTaken = manager->processOverTempAlarm({ step });
+    m_isSending = false;
+    if (!isTaken) {
         qWarning() << "OverTemperatureProcessDialog::processTemperatureAlarm  failed! "
                    << manager->getLastErrorString();
         setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
@@ -1043,5 +1132,5 @@ void OverTemperatureProcessDialog::processTemperatureAlarm()
     qDebug() << "OverTemperatureProcessDialog::processTemperatureAlarm  alarmid" << alarmId;
     m_nAlarmId = alarmId;
     m_hasProcessed = true;
-    processCompleted();
+    processCompleted(alarmId);
 }

@@ -36,6 +36,10 @@ struct PendingAlarm {
 // and comparison alarms with their snapshot and library pictures, fetched
 // from the analysis server that keeps them), stepped through by hand or by
 // a countdown towards the newest, processed one by one on the platform.
+// The list follows KptClientAlarmManager::signalAlarmsProcessed: an alarm
+// processed anywhere leaves it, so that none waits here "Not processed"
+// and none is sent twice; the operator's input for the alarm on screen
+// stays unless that alarm is the one that left.
 // GUI thread only; the picture downloads report back as posted events.
 class OverTemperatureProcessDialog : public ZqDialog
 {
@@ -93,6 +97,10 @@ public slots:
     void on_pushButtonAddType_clicked();
     void slotCloseDialog();
     void getOverTempType();
+    // Alarms processed on the platform (by this dialog or any other) leave
+    // the list; when the one on screen left, the next waiting alarm shows,
+    // or the dialog closes when none is left.
+    void slotAlarmsProcessed(const QVector<int> &alarmIds);
 
 protected:
     bool event(QEvent *event) override;
@@ -123,7 +131,10 @@ private:
     void fillLibraryCard(
         Piclab *card, const std::string &personName, int groupId, int gender, float similarity);
     void processTemperatureAlarm();
-    void processCompleted();
+    void processCompleted(int alarmId);
+    // Removes the waiting entries of these alarms, keeping m_currentIndex on
+    // the same alarm; true when the one on screen was among them.
+    bool dropPending(const QVector<int> &alarmIds);
     void setButtonsEnabled(bool isEnabled);
     void selectRank(int rankCode);
 
@@ -136,6 +147,9 @@ private:
     bool m_isMouseInside = false;
     int m_nAlarmId = -1;
     bool m_hasProcessed = false;
+    // While this dialog's own processing request runs: its alarms leave the
+    // list by processCompleted, not as processed elsewhere.
+    bool m_isSending = false;
     QTimer *m_countdown = nullptr;
     bool m_showCountdownNumber = false;
     QVector<OstrelSnapTargetSource> m_snapshots; // from openDialog; at most one

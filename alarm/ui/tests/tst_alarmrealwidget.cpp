@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "OverTemperatureProcessDialog.h"
 #include "PlatformHarness.h"
+#include "ToastHistory.h"
 #include "ZqPageToolView.h"
 #include "ZqTableColumnOperator.h"
 #include "ZqTableView.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,6 +74,9 @@ private slots:
     void processingKeepsTheFreezeAndTheOtherTicks();
     void processedAlarmNeverComesBack_data();
     void processedAlarmNeverComesBack();
+    void queuedAlarmProcessedElsewhereLeavesTheDialog_data();
+    void queuedAlarmProcessedElsewhereLeavesTheDialog();
+    void batchLeavesOutWhatWasProcessedElsewhere();
 
 private:
     // Starts a storm of count alarms at rate a second on the platform;
@@ -777,6 +782,165 @@ void TestAlarmRealWidget::processedAlarmNeverComesBack()
     QVERIFY(!m_page->alarmMap().contains(id));
     QVERIFY(tickedKeys().isEmpty());
     QVERIFY(columnOne().contains(QString::number(other.first())));
+}
+
+void TestAlarmRealWidget::queuedAlarmProcessedElsewhereLeavesTheDialog_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("row button") << QStringLiteral("row button");
+    QTest::newRow("search page") << QStringLiteral("search page");
+}
+
+// Alarms waiting in a processing dialog (the title bar's) and processed
+// through another path leave its list: the count and the steps follow,
+// the operator's note for the alarm on screen stays while that alarm still
+// waits, the next one shows when it does not, and the dialog closes with
+// the last. The platform gets one processing request for each alarm.
+void TestAlarmRealWidget::queuedAlarmProcessedElsewhereLeavesTheDialog()
+{
+    QFETCH(QString, path);
+    registerAlarmPages();
+    const QVector<int> ids = push(3);
+    QCOMPARE(ids.size(), 3);
+    for (const int id : ids)
+        QTRY_VERIFY_WITH_TIMEOUT(columnOne().contains(QString::number(id)), 20000);
+    const int journalBefore = m_platform->journalOf(QStringLiteral("OstrelSetAlarmMessageRequestMessage")).size();
+
+    const QMap<int, OstrelAlarmMessage> alarms = m_page->alarmMap();
+    auto dialog = std::make_unique<OverTemperatureProcessDialog>();
+    for (const int id : ids) {
+        const OstrelAlarmMessage alarm = alarms.value(id);
+        const OstrelAlarmType *type = KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code());
+        QVERIFY(type);
+        dialog->appendAlarm({ type->get_alarm_type_flag(), QVariant::fromValue(alarm) }, true);
+    }
+    QVERIFY(dialog->isVisible());
+    auto *title = dialog->findChild<QLabel *>(QStringLiteral("labelVideoTitle"));
+    auto *note = dialog->findChild<QTextEdit *>(QStringLiteral("textEditNote"));
+    auto *count = dialog->findChild<QLabel *>(QStringLiteral("labelMessageCount"));
+    auto *previous = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonPreAlarm"));
+    auto *next = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonNextAlarm"));
+    QVERIFY(title && note && count && previous && next);
+    const auto shows = [&](int id) {
+        return title->text().startsWith(QStringLiteral("TK_AlarmNumber %1 ").arg(id));
+    };
+    QTRY_VERIFY(shows(ids.at(0)));
+    QCOMPARE(count->text(), QStringLiteral("1/3"));
+
+    const auto processElsewhere = [&](int id) {
+        if (path == QLatin1String("row button")) {
+            m_page->slotOperatorButtonClicked(OperatorEdit, QString::number(id));
+            auto *row = m_page->findChild<OverTemperatureProcessDialog *>();
+            QVERIFY(row && row->isVisible());
+            QTRY_VERIFY(row->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))
+                            ->text()
+                            .startsWith(QStringLiteral("TK_AlarmNumber %1 ").arg(id)));
+            row->on_pushButtonConfirm_clicked();
+            QVERIFY(!row->isVisible());
+        } else {
+            AlarmSearchProcessDlg search;
+            search.openDialog(QVector<OstrelAlarmMessage> { alarms.value(id) });
+            QSignalSpy finished(&search, &AlarmSearchProcessDlg::signalAlarmFinished);
+            search.on_pushButtonOk_clicked();
+            QCOMPARE(finished.size(), 1);
+        }
+    };
+
+    // One behind the alarm on screen: the note being typed stays.
+    note->setPlainText(QStringLiteral("typed for the first"));
+    processElsewhere(ids.at(1));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(dialog->pendingCount(), 2);
+    QCOMPARE(dialog->currentIndex(), 0);
+    QVERIFY(shows(ids.at(0)));
+    QCOMPARE(note->toPlainText(), QStringLiteral("typed for the first"));
+    QCOMPARE(count->text(), QStringLiteral("1/2"));
+    QVERIFY(!previous->isEnabled());
+    QVERIFY(next->isEnabled());
+
+    // The alarm on screen itself: the other waiting one shows, and the
+    // operator is told why.
+    next->click();
+    QTRY_VERIFY(shows(ids.at(2)));
+    QCOMPARE(count->text(), QStringLiteral("2/2"));
+    ToastHistory::instance()->clear();
+    processElsewhere(ids.at(2));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(dialog->pendingCount(), 1);
+    QCOMPARE(dialog->currentIndex(), 0);
+    QTRY_VERIFY(shows(ids.at(0)));
+    QVERIFY(!count->isVisible());
+    QVERIFY(!next->isVisible());
+    const auto told = [] {
+        const QList<ToastHistory::Entry> toasts = ToastHistory::instance()->entries();
+        return std::any_of(toasts.cbegin(), toasts.cend(), [](const ToastHistory::Entry &toast) {
+            return toast.text.contains(QLatin1String("TK_AlarmProcessedElsewhere"));
+        });
+    };
+    QTRY_VERIFY(told());
+
+    // The last one: the dialog closes, nothing left to send.
+    processElsewhere(ids.at(0));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(dialog->pendingCount(), 0);
+    QVERIFY(!dialog->isVisible());
+    dialog->on_pushButtonConfirm_clicked();
+
+    QMap<int, int> requests;
+    const QJsonArray journal = m_platform->journalOf(QStringLiteral("OstrelSetAlarmMessageRequestMessage"));
+    for (int i = journalBefore; i < journal.size(); ++i) {
+        for (const QJsonValue &alarm : journal.at(i)["fields"]["alarms"].toArray())
+            ++requests[alarm["id"].toInt()];
+    }
+    QCOMPARE(requests, (QMap<int, int> { { ids.at(0), 1 }, { ids.at(1), 1 }, { ids.at(2), 1 } }));
+}
+
+// The page's several-at-once dialog, open on two ticked alarms while the
+// row button processes one of them: that one leaves its list, the note
+// stays, and confirming sends only the other; the platform gets one
+// request for each.
+void TestAlarmRealWidget::batchLeavesOutWhatWasProcessedElsewhere()
+{
+    registerAlarmPages();
+    const QVector<int> ids = push(2);
+    QCOMPARE(ids.size(), 2);
+    for (const int id : ids)
+        QTRY_VERIFY_WITH_TIMEOUT(columnOne().contains(QString::number(id)), 20000);
+    const QString journalClass = QStringLiteral("OstrelSetAlarmMessageRequestMessage");
+    const int journalBefore = m_platform->journalOf(journalClass).size();
+    for (const int id : ids)
+        tick(columnOne().indexOf(QString::number(id)));
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButtonProcess")), Qt::LeftButton);
+    AlarmSearchProcessDlg *batch = m_page->batchDialog();
+    QVERIFY(batch && batch->isVisible());
+    QCOMPARE(batch->alarmList().size(), 2);
+    auto *note = batch->findChild<QTextEdit *>(QStringLiteral("textEditNote"));
+    note->setPlainText(QStringLiteral("typed for both"));
+
+    m_page->slotOperatorButtonClicked(OperatorEdit, QString::number(ids.at(0)));
+    auto *row = m_page->findChild<OverTemperatureProcessDialog *>();
+    QVERIFY(row && row->isVisible());
+    QTRY_VERIFY(row->findChild<QLabel *>(QStringLiteral("labelVideoTitle"))
+                    ->text()
+                    .startsWith(QStringLiteral("TK_AlarmNumber %1 ").arg(ids.at(0))));
+    row->on_pushButtonConfirm_clicked();
+    QVERIFY(batch->isVisible());
+    QCOMPARE(batch->alarmList().size(), 1);
+    QCOMPARE(batch->alarmList().first().get_id(), ids.at(1));
+    QCOMPARE(batch->findChild<QListWidget *>(QStringLiteral("listWidgetAlarms"))->count(), 1);
+    QCOMPARE(note->toPlainText(), QStringLiteral("typed for both"));
+
+    batch->on_pushButtonOk_clicked();
+    QVERIFY(!batch->isVisible());
+    const QJsonArray journal = m_platform->journalOf(journalClass);
+    QCOMPARE(journal.size(), journalBefore + 2);
+    const QJsonArray sent = journal.last()["fields"]["alarms"].toArray();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first()["id"].toInt(), ids.at(1));
+    QCOMPARE(sent.first()["note"].toString(), QStringLiteral("typed for both"));
 }
 
 CORVANE_TEST_MAIN(TestAlarmRealWidget)

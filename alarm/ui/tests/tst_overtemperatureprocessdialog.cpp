@@ -50,6 +50,8 @@ private slots:
     void cleanup();
     void keepsAtMost999();
     void navigationAndCountdown();
+    void processedElsewhereLeavesTheList_data();
+    void processedElsewhereLeavesTheList();
     void temperatureFormat_data();
     void temperatureFormat();
     void noteLength();
@@ -146,6 +148,63 @@ void TestOverTemperatureProcessDialog::navigationAndCountdown()
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(m_dialog, &enter);
     QVERIFY(!timer->isActive());
+}
+
+void TestOverTemperatureProcessDialog::processedElsewhereLeavesTheList_data()
+{
+    QTest::addColumn<int>("shownIndex");
+    QTest::addColumn<QVector<int>>("processed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shownId"); // 0: the dialog closed
+    QTest::addColumn<bool>("isNoteKept");
+    // Alarms 1 to 4 wait; the operator typed a note on the one shown.
+    QTest::newRow("one before the shown") << 2 << QVector<int> { 1 } << 3 << 3 << true;
+    QTest::newRow("one after the shown") << 1 << QVector<int> { 4 } << 3 << 2 << true;
+    QTest::newRow("several around the shown") << 2 << QVector<int> { 1, 2, 4 } << 1 << 3 << true;
+    QTest::newRow("the shown: the next shows") << 1 << QVector<int> { 2 } << 3 << 3 << false;
+    QTest::newRow("the shown, last: the one before") << 3 << QVector<int> { 4 } << 3 << 3 << false;
+    QTest::newRow("the shown and the one before") << 1 << QVector<int> { 1, 2 } << 2 << 3 << false;
+    QTest::newRow("all of them") << 2 << QVector<int> { 4, 3, 2, 1 } << 0 << 0 << false;
+    QTest::newRow("none of them") << 2 << QVector<int> { 9 } << 4 << 3 << true;
+}
+
+// Alarms processed by another dialog or page leave the list: the one on
+// screen and the operator's note stay while it still waits, the count and
+// the steps follow; when it left, the next waiting one shows.
+void TestOverTemperatureProcessDialog::processedElsewhereLeavesTheList()
+{
+    QFETCH(int, shownIndex);
+    QFETCH(QVector<int>, processed);
+    QFETCH(int, count);
+    QFETCH(int, shownId);
+    QFETCH(bool, isNoteKept);
+    for (int id = 1; id <= 4; ++id)
+        m_dialog->appendAlarm({ 2, QVariant::fromValue(alarmOf(id)) }, false);
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    for (int step = 0; step < shownIndex; ++step)
+        m_dialog->on_pushButtonNextAlarm_clicked();
+    QCOMPARE(m_dialog->currentIndex(), shownIndex);
+    auto *note = child<QTextEdit>("textEditNote");
+    note->setPlainText(QStringLiteral("typed"));
+
+    emit KptClientAlarmManager::getInstance()->signalAlarmsProcessed(processed);
+    QCOMPARE(m_dialog->pendingCount(), count);
+    QCOMPARE(m_dialog->isVisible(), shownId != 0);
+    if (shownId == 0)
+        return;
+    QVERIFY2(child<QLabel>("labelAlarmInfo")->text().contains(QStringLiteral("TK_AlarmNumber %1 ").arg(shownId)),
+        qPrintable(child<QLabel>("labelAlarmInfo")->text()));
+    QCOMPARE(note->toPlainText(), isNoteKept ? QStringLiteral("typed") : QString());
+    auto *previous = child<QPushButton>("pushButtonPreAlarm");
+    auto *next = child<QPushButton>("pushButtonNextAlarm");
+    if (count == 1) {
+        QVERIFY(!previous->isVisible() && !next->isVisible());
+        return;
+    }
+    const int index = m_dialog->currentIndex();
+    QCOMPARE(previous->isEnabled(), index > 0);
+    QCOMPARE(next->isEnabled(), index < count - 1);
+    QCOMPARE(child<QLabel>("labelMessageCount")->text(), QStringLiteral("%1/%2").arg(index + 1).arg(count));
 }
 
 void TestOverTemperatureProcessDialog::temperatureFormat_data()
