@@ -111,8 +111,11 @@ bool SingleInstanceApplication::sendMessage(const QString &message, int timeoutM
     clock.start();
     const auto remainingMs = [&] { return int(qMax<qint64>(0, timeoutMs - clock.elapsed())); };
     m_isOtherBusy = false;
+    bool isSaidEnding = false;
+    bool isSaidStarting = false;
     for (int attempt = 1;; ++attempt) {
-        switch (deliver(m_serverName, message, remainingMs())) {
+        const Delivery delivery = deliver(m_serverName, message, remainingMs());
+        switch (delivery) {
         case Delivery::Delivered:
             return true;
         case Delivery::NoInstance:
@@ -140,9 +143,15 @@ bool SingleInstanceApplication::sendMessage(const QString &message, int timeoutM
             m_isOtherBusy = true;
             return false;
         }
-        if (attempt == 1)
-            qInfo("SingleInstanceApplication: the running instance closed the connection unanswered or holds "
-                  "its place without listening (it starts or ends); asking again");
+        if (delivery == Delivery::Ended && !isSaidEnding) {
+            isSaidEnding = true;
+            qInfo("SingleInstanceApplication: the running instance closed the connection unanswered (it is "
+                  "ending); asking again until it is gone");
+        } else if (delivery == Delivery::NoInstance && !isSaidStarting) {
+            isSaidStarting = true;
+            qInfo("SingleInstanceApplication: another start holds the place without listening (it starts or "
+                  "ends); asking again");
+        }
         QThread::msleep(kEndedRetryPauseMs);
     }
 }

@@ -3,6 +3,7 @@
 #include "SdkConnection.h"
 
 #include <QCborMap>
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -28,6 +29,26 @@ SdkCore &SdkCore::instance()
 {
     static SdkCore core;
     return core;
+}
+
+// Runs first in QCoreApplication's destructor (a post routine), on the
+// thread that owns the application. The network thread's sweep timer
+// delivers its events through the application object, which is being torn
+// down from here on: a timer firing while the destructor clears it crashed
+// the process at its end. The thread stops here; its hub stays for
+// cleanup() (which deletes it at once when its thread has ended) or for the
+// process's end.
+void SdkCore::stopNetworkAtApplicationEnd()
+{
+    QThread *thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(instance().m_mutex);
+        thread = instance().m_networkThread;
+    }
+    if (thread) {
+        thread->quit();
+        thread->wait(kExitWaitMs);
+    }
 }
 
 SdkCore::~SdkCore()
@@ -87,6 +108,9 @@ QObject *SdkCore::hub()
         QObject::connect(m_networkThread, &QThread::started, timer, qOverload<>(&QTimer::start));
         m_hub->moveToThread(m_networkThread);
         m_networkThread->start();
+        static std::once_flag stopsWithTheApplication;
+        if (QCoreApplication::instance())
+            std::call_once(stopsWithTheApplication, [] { qAddPostRoutine(&SdkCore::stopNetworkAtApplicationEnd); });
     }
     return m_hub;
 }
@@ -383,7 +407,11 @@ void SdkCore::cleanup()
         m_networkThread = nullptr;
         m_hub = nullptr;
     }
-    if (thread) {
+    if (thread && thread->isFinished()) {
+        // Stopped with the application: nothing runs the hub's thread now.
+        delete hubObject;
+        delete thread;
+    } else if (thread) {
         // The hub and its sockets are deleted on their own thread, which
         // runs deferred deletions as it finishes.
         QMetaObject::invokeMethod(

@@ -91,6 +91,7 @@ private:
     int waitFor(PendingCall &call, SdkSession &session, int timeoutMs);
     void runIdle();
     void sweep(QObject *hubObject);
+    static void stopNetworkAtApplicationEnd();
     QObject *hub();
 
     mutable std::mutex m_mutex;
