@@ -52,6 +52,17 @@ QPen chartPen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidL
     return pen;
 }
 
+// The axes' labels in the page's text size (12 px): the platform's default
+// font, which Qt Charts takes otherwise, is a size in points that differs
+// from desktop to desktop and left a long word of a device name wider than
+// its bar's share at 1280 pixels.
+QFont labelFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
 QBarCategoryAxis *categoryAxis(const QStringList &labels)
 {
     auto *axis = new QBarCategoryAxis;
@@ -59,6 +70,7 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     axis->setGridLineVisible(false);
     axis->setLinePen(chartPen(kAxisLine, 1.5));
     axis->setLabelsColor(Qt::gray);
+    axis->setLabelsFont(labelFont());
     return axis;
 }
 
@@ -104,6 +116,7 @@ void wrapCrowdedLabels(QChart *chart, QBarCategoryAxis *axis)
 
 void finishChart(QChart *chart, const char *builder)
 {
+    chart->legend()->setFont(labelFont());
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setMargins(QMargins(0, 0, 0, 0));
     qDebug() << builder;
@@ -178,6 +191,7 @@ void BasicChart::finishValueAxis(QChart *chart, int largest, QAbstractSeries *se
     axis->setRange(0, axisMaximum(m_serviceType, largest));
     axis->setTickCount(6);
     axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setLabelsFont(labelFont());
     axis->setLabelsColor(Qt::gray);
     axis->setGridLineVisible(true);
     axis->setGridLinePen(chartPen(kAxisLine, 1, Qt::DashLine));
