@@ -116,7 +116,6 @@ void wrapCrowdedLabels(QChart *chart, QBarCategoryAxis *axis)
 
 void finishChart(QChart *chart, const char *builder)
 {
-    chart->legend()->setFont(labelFont());
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setMargins(QMargins(0, 0, 0, 0));
     qDebug() << builder;
@@ -130,11 +129,16 @@ void removeAxes(QChart *chart)
     }
 }
 
-QStringList labelsOf(const BasicChart::ChartList &list, bool isHour)
+// A day is shown as "MM-dd", an hour as "HH": the range field above
+// the chart names the year and day, and the full dates of a week do not fit
+// the hour chart beside the ring at 1280 pixels.
+QStringList labelsOf(const BasicChart::ChartList &list, bool isHour, bool isDay = false)
 {
     QStringList labels;
     for (const auto &pair : list)
-        labels.append(isHour && pair.first.size() > 12 ? pair.first.mid(11, 2) : pair.first);
+        labels.append(isHour && pair.first.size() > 12 ? pair.first.mid(11, 2)
+                : isDay && pair.first.size() == 10         ? pair.first.mid(5)
+                                                           : pair.first);
     return labels;
 }
 
@@ -246,6 +250,8 @@ QChart *BasicChart::createBarChart()
 {
     m_labelBarChartTitle->setText(barTitle());
     auto *chart = new QChart;
+    // Before the markers are made: they take their size from it.
+    chart->legend()->setFont(labelFont());
     QAbstractBarSeries *series = nullptr;
     if (isTrafficType(m_serviceType)) {
         series = new QBarSeries;
@@ -329,6 +335,8 @@ QChart *BasicChart::createLineChart()
 {
     m_labelLineChartTitle->setText(lineOrPieTitle(false));
     auto *chart = new QChart;
+    // Before the markers are made: they take their size from it.
+    chart->legend()->setFont(labelFont());
     const bool isTraffic = isTrafficType(m_serviceType);
     const auto makeLine = [this](const ChartList &list, const QString &name, const QColor &colour,
                               const QColor &labelColour) {
@@ -358,7 +366,7 @@ QChart *BasicChart::createLineChart()
         chart->addSeries(series);
     chart->createDefaultAxes();
     removeAxes(chart);
-    QBarCategoryAxis *axis = categoryAxis(labelsOf(lineDataList, m_queryType == Hour));
+    QBarCategoryAxis *axis = categoryAxis(labelsOf(lineDataList, m_queryType == Hour, m_queryType == Day));
     chart->addAxis(axis, Qt::AlignBottom);
     for (QLineSeries *series : lines)
         series->attachAxis(axis);
@@ -379,6 +387,8 @@ QChart *BasicChart::createPieChart()
 {
     m_labelPieChartTitle->setText(lineOrPieTitle(true));
     auto *chart = new QChart;
+    // Before the markers are made: they take their size from it.
+    chart->legend()->setFont(labelFont());
     auto *series = new QPieSeries;
     series->setPieSize(0.86);
     series->setHoleSize(0.618);
