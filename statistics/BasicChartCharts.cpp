@@ -411,7 +411,8 @@ QChart *BasicChart::createPieChart()
         slices = slices.mid(0, 8);
         slices.append({ other, rest });
     }
-    const QFontMetrics metrics(QApplication::font());
+    // Elided in the legend's own font: the application's may be larger.
+    const QFontMetrics metrics(chart->legend()->font());
     for (int i = 0; i < slices.size(); ++i) {
         // A pie of nothing shows 0.0 everywhere instead of dividing by 0.
         const double percent = total > 0 ? slices.at(i).second * 100.0 / total : 0.0;

@@ -459,7 +459,9 @@ private:
         if (QGraphicsScene *scene = view->scene()) {
             for (QGraphicsItem *item : scene->items()) {
                 auto *label = qgraphicsitem_cast<QGraphicsTextItem *>(item);
-                if (label && label->isVisible() && label->toPlainText().endsWith(QLatin1String("...")))
+                if (label && label->isVisible()
+                    && (label->toPlainText().endsWith(QLatin1String("..."))
+                        || label->toPlainText().endsWith(QChar(0x2026))))
                     m_clipped.append({ path + QStringLiteral(" axis label"), label->toPlainText() });
             }
         }
