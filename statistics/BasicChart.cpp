@@ -665,7 +665,9 @@ void BasicChart::resizeEvent(QResizeEvent *event)
     BaseWidget::resizeEvent(event);
     if (m_serviceType == OnlineStatisticsOfOrgas || m_serviceType == OnlineStatisticsOfDevices)
         return;
-    if (height() < 600 || width() < 1000) {
+    // At 1280 x 720, the smallest screen operators use, the page is about
+    // 580 px high: the ring with its legend fits beside the hour chart.
+    if (height() < 480 || width() < 1000) {
         m_widgetPie->hide();
     } else {
         m_widgetPie->show();

@@ -52,6 +52,17 @@ QPen chartPen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidL
     return pen;
 }
 
+// The axes' labels in the page's text size (12 px): the platform's default
+// font, which Qt Charts takes otherwise, is a size in points that differs
+// from desktop to desktop and left a long word of a device name wider than
+// its bar's share at 1280 pixels.
+QFont labelFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
 QBarCategoryAxis *categoryAxis(const QStringList &labels)
 {
     auto *axis = new QBarCategoryAxis;
@@ -59,6 +70,7 @@ QBarCategoryAxis *categoryAxis(const QStringList &labels)
     axis->setGridLineVisible(false);
     axis->setLinePen(chartPen(kAxisLine, 1.5));
     axis->setLabelsColor(Qt::gray);
+    axis->setLabelsFont(labelFont());
     return axis;
 }
 
@@ -117,11 +129,16 @@ void removeAxes(QChart *chart)
     }
 }
 
-QStringList labelsOf(const BasicChart::ChartList &list, bool isHour)
+// A day is shown as "MM-dd", an hour as "HH": the range field above
+// the chart names the year and day, and the full dates of a week do not fit
+// the hour chart beside the ring at 1280 pixels.
+QStringList labelsOf(const BasicChart::ChartList &list, bool isHour, bool isDay = false)
 {
     QStringList labels;
     for (const auto &pair : list)
-        labels.append(isHour && pair.first.size() > 12 ? pair.first.mid(11, 2) : pair.first);
+        labels.append(isHour && pair.first.size() > 12 ? pair.first.mid(11, 2)
+                : isDay && pair.first.size() == 10         ? pair.first.mid(5)
+                                                           : pair.first);
     return labels;
 }
 
@@ -178,6 +195,7 @@ void BasicChart::finishValueAxis(QChart *chart, int largest, QAbstractSeries *se
     axis->setRange(0, axisMaximum(m_serviceType, largest));
     axis->setTickCount(6);
     axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setLabelsFont(labelFont());
     axis->setLabelsColor(Qt::gray);
     axis->setGridLineVisible(true);
     axis->setGridLinePen(chartPen(kAxisLine, 1, Qt::DashLine));
@@ -232,6 +250,8 @@ QChart *BasicChart::createBarChart()
 {
     m_labelBarChartTitle->setText(barTitle());
     auto *chart = new QChart;
+    // Before the markers are made: they take their size from it.
+    chart->legend()->setFont(labelFont());
     QAbstractBarSeries *series = nullptr;
     if (isTrafficType(m_serviceType)) {
         series = new QBarSeries;
@@ -315,6 +335,8 @@ QChart *BasicChart::createLineChart()
 {
     m_labelLineChartTitle->setText(lineOrPieTitle(false));
     auto *chart = new QChart;
+    // Before the markers are made: they take their size from it.
+    chart->legend()->setFont(labelFont());
     const bool isTraffic = isTrafficType(m_serviceType);
     const auto makeLine = [this](const ChartList &list, const QString &name, const QColor &colour,
                               const QColor &labelColour) {
@@ -344,7 +366,7 @@ QChart *BasicChart::createLineChart()
         chart->addSeries(series);
     chart->createDefaultAxes();
     removeAxes(chart);
-    QBarCategoryAxis *axis = categoryAxis(labelsOf(lineDataList, m_queryType == Hour));
+    QBarCategoryAxis *axis = categoryAxis(labelsOf(lineDataList, m_queryType == Hour, m_queryType == Day));
     chart->addAxis(axis, Qt::AlignBottom);
     for (QLineSeries *series : lines)
         series->attachAxis(axis);
@@ -365,6 +387,8 @@ QChart *BasicChart::createPieChart()
 {
     m_labelPieChartTitle->setText(lineOrPieTitle(true));
     auto *chart = new QChart;
+    // Before the markers are made: they take their size from it.
+    chart->legend()->setFont(labelFont());
     auto *series = new QPieSeries;
     series->setPieSize(0.86);
     series->setHoleSize(0.618);
@@ -387,7 +411,8 @@ QChart *BasicChart::createPieChart()
         slices = slices.mid(0, 8);
         slices.append({ other, rest });
     }
-    const QFontMetrics metrics(QApplication::font());
+    // Elided in the legend's own font: the application's may be larger.
+    const QFontMetrics metrics(chart->legend()->font());
     for (int i = 0; i < slices.size(); ++i) {
         // A pie of nothing shows 0.0 everywhere instead of dividing by 0.
         const double percent = total > 0 ? slices.at(i).second * 100.0 / total : 0.0;

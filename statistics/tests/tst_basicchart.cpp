@@ -819,7 +819,7 @@ void TestBasicChart::pieCount()
     page.updateChartDecorations();
     QVERIFY(!label->isVisible());
 
-    // A page smaller than 1000 x 600 hides the pie (inside a window, which
+    // A page smaller than 1000 x 480 hides the pie (inside a window, which
     // does not keep it at its form's minimum size).
     QWidget window;
     window.resize(1200, 700);
@@ -839,7 +839,10 @@ void TestBasicChart::pieCount()
     QTRY_VERIFY_WITH_TIMEOUT(!pie->isVisible(), kWait);
     page.resize(1136, 648);
     QTRY_VERIFY_WITH_TIMEOUT(pie->isVisible(), kWait);
+    // The page of a 1280 x 720 screen keeps it; a lower one has no room.
     page.resize(1136, 580);
+    QTRY_VERIFY_WITH_TIMEOUT(pie->isVisible(), kWait);
+    page.resize(1136, 470);
     QTRY_VERIFY_WITH_TIMEOUT(!pie->isVisible(), kWait);
 }
 

@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -458,7 +459,9 @@ private:
         if (QGraphicsScene *scene = view->scene()) {
             for (QGraphicsItem *item : scene->items()) {
                 auto *label = qgraphicsitem_cast<QGraphicsTextItem *>(item);
-                if (label && label->isVisible() && label->toPlainText().endsWith(QLatin1String("...")))
+                if (label && label->isVisible()
+                    && (label->toPlainText().endsWith(QLatin1String("..."))
+                        || label->toPlainText().endsWith(QChar(0x2026))))
                     m_clipped.append({ path + QStringLiteral(" axis label"), label->toPlainText() });
             }
         }
@@ -681,6 +684,35 @@ QString outsideOf(const QWidget *window, const QRect &screen)
         .arg(frame.height())
         .arg(screen.width())
         .arg(screen.height());
+}
+
+QVector<Shown> hiddenCharts(QWidget *root)
+{
+    QVector<Shown> found;
+    if (!root || !root->isVisible())
+        return found;
+    for (QtCharts::QChartView *view : root->findChildren<QtCharts::QChartView *>()) {
+        if (view->isVisible() || !view->chart() || view->chart()->series().isEmpty())
+            continue;
+        // The widget that hides it, unless it is a page the operator has
+        // not turned to or a window of its own.
+        const QWidget *hider = nullptr;
+        bool isElsewhere = false;
+        for (QWidget *at = view; at && at != root; at = at->parentWidget()) {
+            if (at->isWindow() || (at->isHidden() && qobject_cast<QStackedWidget *>(at->parentWidget()))) {
+                isElsewhere = true;
+                break;
+            }
+            if (at->isHidden() && !hider)
+                hider = at;
+        }
+        if (!isElsewhere && hider)
+            found.append({ nameOf(view), QStringLiteral("a chart with data hidden by %1 (%2 x %3 px)")
+                                              .arg(nameOf(hider))
+                                              .arg(hider->width())
+                                              .arg(hider->height()) });
+    }
+    return found;
 }
 
 QVector<Shown> toastsOverHeaders(QWidget *root)

@@ -66,6 +66,12 @@ QVector<Shown> clipped(QWidget *root);
 // geometry.
 QString outsideOf(const QWidget *window, const QRect &screen);
 
+// Charts with data that their page hides while it shows: a chart view
+// holding series below a widget the program hid (the statistics ring on a
+// low window), not one on a tab or stacked page that is not current, nor
+// in a window of its own.
+QVector<Shown> hiddenCharts(QWidget *root);
+
 // Toasts that come to rest over a table's header row.
 QVector<Shown> toastsOverHeaders(QWidget *root);
 

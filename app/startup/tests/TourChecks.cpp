@@ -34,6 +34,8 @@ QStringList TourChecks::faultsOf(int language, const QString &where, QWidget *ro
     }
     for (const ScreenTexts::Shown &cut : ScreenTexts::clipped(root))
         faults << QStringLiteral("%1: %2: \"%3\" does not fit").arg(where, cut.where, cut.text);
+    for (const ScreenTexts::Shown &chart : ScreenTexts::hiddenCharts(root))
+        faults << QStringLiteral("%1: %2: %3").arg(where, chart.where, chart.text);
     for (const ScreenTexts::Shown &toast : ScreenTexts::toastsOverHeaders(root))
         faults << QStringLiteral("%1: %2: %3").arg(where, toast.where, toast.text);
     for (const ScreenTexts::Shown &icon : ScreenTexts::misleadingIcons(root, QString()))

@@ -12,7 +12,8 @@ class QWidget;
 // that is no name of the platform's records, number, unit or abbreviation
 // in Chinese; Chinese in English), no text its widget cuts or a container
 // cuts off (table headers among them, with rows or without), no toast over
-// a table's header row, no chart without room to draw, no close button with
+// a table's header row, no chart without room to draw or hidden on a shown
+// page, no close button with
 // the delete picture, and a window it opened whole on the screen. GUI
 // thread only.
 class TourChecks
