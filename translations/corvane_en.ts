@@ -1921,6 +1921,10 @@
     <context>
         <name>EmailStrategyWidget</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
+        <message>
             <source>TK_StrategyName</source>
             <translation>Strategy name</translation>
         </message>
@@ -5920,7 +5924,7 @@
         </message>
         <message>
             <source>OSTREL_ERROR_DB_SET_ROLE_FKERROR</source>
-            <translation>Changing the role failed: it refers to a record that does not exist</translation>
+            <translation>The role cannot be deleted: it is built in or still held by a user</translation>
         </message>
         <message>
             <source>OSTREL_ERROR_DB_GET_ROLE_INVALIDARG</source>
@@ -8495,6 +8499,10 @@
     </context>
     <context>
         <name>ServerManageWidget</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
         <message>
             <source>TK_IpPort</source>
             <translation>IP:Port</translation>
@@ -11897,6 +11905,10 @@
     <context>
         <name>InfraredThermalConfigWidget</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
+        <message>
             <source>TK_ThermalParamConfig</source>
             <translation>Thermometry parameters</translation>
         </message>
@@ -12700,6 +12712,10 @@
     </context>
     <context>
         <name>AttendanceRulesSetting</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
         <message>
             <source>TK_Minute</source>
             <translation> min</translation>
