@@ -601,7 +601,15 @@ void ServerManageWidget::updateServInfo(QStandardItem *item)
             m_lineEditDataSaveDay->setText(value);
         }
     }
+    m_shownValues = editedValues();
     updateButtons();
+}
+
+QStringList ServerManageWidget::editedValues() const
+{
+    return { m_lineEditServName->text(), m_lineEditRemoteIp->text(), m_lineEditRemotePort->text(),
+        m_comboBoxLogSaveDay->currentData().toString(), QString::number(m_comboBoxLogLevel->currentIndex()),
+        m_lineEditDataSaveDay->text() };
 }
 
 void ServerManageWidget::updateButtons()
@@ -752,6 +760,14 @@ void ServerManageWidget::on_pushButtonSave_clicked()
 {
     if (!m_curItem || isDomainItem(m_curItem) || !m_hasDetails || !checkInput())
         return;
+    // Values left as they were read are not sent again (nor logged).
+    if (editedValues() == m_shownValues) {
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_NothingChanged"), this, ZqMessageBoxFlowDownWidget::Success);
+        leaveEditMode();
+        slotBeginAutoRefresh();
+        return;
+    }
     QMap<QString, QString> parameters;
     parameters.insert(QStringLiteral("LogReserve"), QString::number(m_comboBoxLogSaveDay->currentData().toInt()));
     const QString levelText = m_comboBoxLogLevel->currentText();
@@ -767,6 +783,7 @@ void ServerManageWidget::on_pushButtonSave_clicked()
     else if (m_curServerType == kYxa)
         parameters.insert(QStringLiteral("SnapReserve"), QString::number(m_lineEditDataSaveDay->text().toInt()));
     if (modifyServInfo(m_curItem, parameters)) {
+        m_shownValues = editedValues();
         KPTClientServerManager *manager = KPTClientServerManager::getInstance();
         OstrelGetDomainServerRequestMessage request;
         if (manager->getDomainServer(request, m_domainList, m_domainServerMap)) {

@@ -90,6 +90,8 @@ private:
     bool checkInput();
     bool modifyServInfo(QStandardItem *item, const QMap<QString, QString> &parameters);
     void leaveEditMode();
+    // What the editable fields hold, in one comparable list.
+    QStringList editedValues() const;
     void updateButtons();
     bool isDomainItem(QStandardItem *item) const;
     OstrelServer recordOf(QStandardItem *item) const;
@@ -105,6 +107,9 @@ private:
     int m_curServerType = 0;
     QString m_logLevelValue;
     bool m_hasLogLevel = false;
+    // The editable fields as the last read showed them: a save that finds
+    // them so sends nothing.
+    QStringList m_shownValues;
     bool m_firstShow = true;
     bool m_isEditing = false;
     bool m_hasDetails = false;

@@ -322,8 +322,23 @@ void AttendancePointSetDlg::slot_save()
         return;
     }
     std::vector<int32_t> ids;
-    for (const Node &node : qAsConst(checked))
+    QSet<int> chosen;
+    for (const Node &node : qAsConst(checked)) {
         ids.push_back(node.id);
+        chosen.insert(node.id);
+    }
+    // An edit that leaves the camera, its libraries and the switch as stored
+    // sends nothing (and logs nothing): the dialog just closes.
+    const std::string channelUid = m_combo->currentData(Qt::UserRole).toString().toStdString();
+    if (const OstrelArchiveCompareParam *edited = m_mode == EditMode ? editedRecord() : nullptr) {
+        const auto stored = edited->channel_groups.find(channelUid);
+        if (stored != edited->channel_groups.end()
+            && QSet<int>(stored->second.begin(), stored->second.end()) == chosen
+            && edited->strategy.get_enable_strategy() == (m_switch->isToggled() ? 1 : 0)) {
+            emit signal_closeDlg();
+            return;
+        }
+    }
     m_record = buildRecord(m_combo->currentData(Qt::UserRole).toString().toStdString(), ids);
     slot_ConfirmedSave();
 }

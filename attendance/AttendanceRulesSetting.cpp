@@ -2,6 +2,7 @@
 
 #include <InputValidators.h>
 #include <KPTClientAttendanceManager.h>
+#include <OstrelJson.h>
 #include <StyleType.h>
 
 #include <QCheckBox>
@@ -248,6 +249,8 @@ void AttendanceRulesSetting::initTranslation()
 void AttendanceRulesSetting::setAttendanceStrategy(const OstrelAttendanceStrategy &strategy)
 {
     m_strategy = strategy;
+    m_storedStrategy = strategy;
+    m_hasStoredStrategy = true;
     for (QTimeEdit *edit : { m_workOnTimeEdit, m_workOffTimeEdit })
         edit->setDisplayFormat(QStringLiteral("hh:mm"));
     showMinutes(m_workOnTimeEdit, strategy.get_clock_in_time());
@@ -337,6 +340,12 @@ void AttendanceRulesSetting::on_saveButton_clicked()
         return;
     }
     fillAttendanceStrategy(m_strategy);
+    // Rules left as they were read are not sent again (nor logged).
+    if (m_hasStoredStrategy && ostrel::recordToJson(m_strategy) == ostrel::recordToJson(m_storedStrategy)) {
+        ZqMessageBoxFlowDownWidget::showMessage(
+            tr("TK_NothingChanged"), messageParent(), ZqMessageBoxFlowDownWidget::Success, 0);
+        return;
+    }
     OstrelSetAttendanceStrategyRequestMessage request;
     request.setCmd("set_attendance_strategy");
     request.setAttendanceStrategy(m_strategy);
@@ -345,10 +354,12 @@ void AttendanceRulesSetting::on_saveButton_clicked()
     // succeeded and a code of 0 are a saved strategy.
     const bool isSaved
         = KPTClientAttendanceManager::getInstance()->SetAttendanceStrategy(request, response) && response.getCode() == 0;
-    if (isSaved)
+    if (isSaved) {
+        m_storedStrategy = m_strategy;
+        m_hasStoredStrategy = true;
         ZqMessageBoxFlowDownWidget::showMessage(
             tr("TK_UpdateSuccess"), messageParent(), ZqMessageBoxFlowDownWidget::Success, 0);
-    else
+    } else
         ZqMessageBoxFlowDownWidget::showMessage(tr("TK_Fail"), messageParent(), ZqMessageBoxFlowDownWidget::Warning, 0);
 }
 

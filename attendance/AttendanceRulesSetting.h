@@ -50,6 +50,10 @@ private:
     QWidget *messageParent();
 
     OstrelAttendanceStrategy m_strategy;
+    // The strategy as the platform holds it, once one was read or saved: a
+    // save that would send it again sends nothing.
+    OstrelAttendanceStrategy m_storedStrategy;
+    bool m_hasStoredStrategy = false;
     QLabel *m_workScheduleText = nullptr;
     QLabel *m_commutingTimeText = nullptr;
     QLabel *m_workOnTimeText = nullptr;

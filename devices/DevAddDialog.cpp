@@ -310,6 +310,7 @@ void DevAddDialog::fillDevice(const OstrelDevice *device)
     disconnect(m_comboBoxProtocol, qOverload<int>(&QComboBox::currentIndexChanged), this,
         &DevAddDialog::slotProtocolChanged);
     m_deviceId = device->get_id();
+    m_givenDevice = *device;
     m_lineEditDevName->setText(QString::fromStdString(device->get_device_name()));
     m_lineEditDevUsername->setText(QString::fromStdString(device->get_device_authname()));
     m_lineEditDevPassword->setText(QString::fromStdString(device->get_device_authpassword()));
@@ -611,6 +612,9 @@ int DevAddDialog::saveDevice()
     loading.startLoadding(0);
     if (m_operation == OstrelOperatorChange) {
         device.set_id(m_deviceId);
+        // Nothing changed: nothing is sent, and nothing logged.
+        if (isUnchanged(device))
+            return 1;
         if (!devices()->updateDevice(device))
             return -1;
         if (device.get_yxa_id() != m_previousServers.value(kServerYxa))
@@ -639,11 +643,30 @@ int DevAddDialog::saveDevice()
     return -2;
 }
 
+bool DevAddDialog::isUnchanged(const OstrelDevice &device) const
+{
+    const OstrelDevice &given = m_givenDevice;
+    // An empty password keeps the stored one.
+    const bool isSamePassword
+        = device.get_device_authpassword().empty() || device.get_device_authpassword() == given.get_device_authpassword();
+    return device.get_id() == given.get_id() && isSamePassword
+        && device.get_device_name() == given.get_device_name()
+        && device.get_device_authname() == given.get_device_authname()
+        && device.get_device_ip() == given.get_device_ip() && device.get_device_port() == given.get_device_port()
+        && device.get_access_protocol() == given.get_access_protocol()
+        && device.get_mdu_id() == given.get_mdu_id() && device.get_yxa_id() == given.get_yxa_id()
+        && device.get_device_type_id() == given.get_device_type_id()
+        && device.get_group_id() == given.get_group_id();
+}
+
 void DevAddDialog::saveAndClose(bool isContinuing)
 {
     if (!checkAllInput())
         return;
     switch (saveDevice()) {
+    case 1:
+        closeDialog();
+        break;
     case 0:
         if (isContinuing)
             clearInput();

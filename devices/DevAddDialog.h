@@ -40,7 +40,8 @@ public:
     // mode 0 (add, device null) or 3 (modify that device).
     void openDialog(int mode, const OstrelDevice *device);
 
-    // 0 saved, -1 failed, -2 waiting for the type question.
+    // 0 saved, -1 failed, -2 waiting for the type question, 1 a modify
+    // that changed nothing and so sent nothing.
     int saveDevice();
     bool checkAllInput();
 
@@ -84,9 +85,12 @@ private:
     void addPending(OstrelDevice device);
     void saveAndClose(bool isContinuing);
     void setEyeIcon();
+    // Whether a modify leaves the given device as it is stored.
+    bool isUnchanged(const OstrelDevice &device) const;
 
     int m_operation = 0;
     int m_deviceId = 0;
+    OstrelDevice m_givenDevice; // the device being modified, as given
     QList<OstrelDomain> m_domains;
     QMap<int, QList<OstrelServer>> m_serversByDomain;
     QMap<int, int> m_previousServers; // server type code (3 MDU, 5 YXA) -> id

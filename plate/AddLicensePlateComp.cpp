@@ -1,4 +1,5 @@
 #include "AddLicensePlateComp.h"
+#include "AddFaceCompareWidget.h"
 
 #include "KPTAsyncMessageRecvEvent.h"
 #include "KPTClientAIManager.h"
@@ -645,6 +646,16 @@ void AddLicensePlateComp::on_pushButtonOk_clicked()
             toast(error, ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    // Strategies left as they were stored are not sent again.
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                      [this](const Pending &item) {
+                          return !item.isNew && AddFaceCompareWidget::isStoredAsIs(item.param, m_editCompareParams);
+                      }),
+        pending.end());
+    if (pending.isEmpty()) {
+        hide();
+        return;
+    }
     KPTClientDeviceParamManager *manager = KPTClientDeviceParamManager::getInstance();
     int successes = 0;
     int failures = 0;
@@ -664,6 +675,11 @@ void AddLicensePlateComp::on_pushButtonOk_clicked()
             request.setCmd("set_face_compare_param");
             request.setFaceCompareParam(item.param);
             isDone = manager->setFaceCompareParam(request);
+            // A retry after a partial failure leaves what was set here.
+            for (OstrelArchiveCompareParam &stored : m_editCompareParams) {
+                if (isDone && strategyIdOf(stored) == strategyIdOf(item.param))
+                    stored = item.param;
+            }
         }
         isDone ? ++successes : ++failures;
     }

@@ -1921,6 +1921,10 @@
     <context>
         <name>EmailStrategyWidget</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
+        <message>
             <source>TK_StrategyName</source>
             <translation>Strategy name</translation>
         </message>
@@ -5928,7 +5932,7 @@
         </message>
         <message>
             <source>OSTREL_ERROR_DB_SET_ROLE_FKERROR</source>
-            <translation>Changing the role failed: it refers to a record that does not exist</translation>
+            <translation>The role cannot be deleted: it is built in or still held by a user</translation>
         </message>
         <message>
             <source>OSTREL_ERROR_DB_GET_ROLE_INVALIDARG</source>
@@ -8503,6 +8507,10 @@
     </context>
     <context>
         <name>ServerManageWidget</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
         <message>
             <source>TK_IpPort</source>
             <translation>IP:Port</translation>
@@ -11905,6 +11913,10 @@
     <context>
         <name>InfraredThermalConfigWidget</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
+        <message>
             <source>TK_ThermalParamConfig</source>
             <translation>Thermometry parameters</translation>
         </message>
@@ -12708,6 +12720,10 @@
     </context>
     <context>
         <name>AttendanceRulesSetting</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>Nothing was changed, so nothing was saved.</translation>
+        </message>
         <message>
             <source>TK_Minute</source>
             <translation> min</translation>

@@ -1921,6 +1921,10 @@
     <context>
         <name>EmailStrategyWidget</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>没有改动，无需保存。</translation>
+        </message>
+        <message>
             <source>TK_StrategyName</source>
             <translation>策略名称</translation>
         </message>
@@ -5926,7 +5930,7 @@
         </message>
         <message>
             <source>OSTREL_ERROR_DB_SET_ROLE_FKERROR</source>
-            <translation>修改角色失败:关联的记录不存在</translation>
+            <translation>无法删除该角色：它是内置角色或仍有用户使用</translation>
         </message>
         <message>
             <source>OSTREL_ERROR_DB_GET_ROLE_INVALIDARG</source>
@@ -8501,6 +8505,10 @@
     </context>
     <context>
         <name>ServerManageWidget</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>没有改动，无需保存。</translation>
+        </message>
         <message>
             <source>TK_IpPort</source>
             <translation>IP:端口</translation>
@@ -11903,6 +11911,10 @@
     <context>
         <name>InfraredThermalConfigWidget</name>
         <message>
+            <source>TK_NothingChanged</source>
+            <translation>没有改动，无需保存。</translation>
+        </message>
+        <message>
             <source>TK_ThermalParamConfig</source>
             <translation>测温参数配置</translation>
         </message>
@@ -12706,6 +12718,10 @@
     </context>
     <context>
         <name>AttendanceRulesSetting</name>
+        <message>
+            <source>TK_NothingChanged</source>
+            <translation>没有改动，无需保存。</translation>
+        </message>
         <message>
             <source>TK_Minute</source>
             <translation> 分</translation>

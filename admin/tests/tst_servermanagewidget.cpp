@@ -146,15 +146,16 @@ QJsonObject TestServerManageWidget::storedServers()
 }
 
 // Every server of the demo, each kind and both domains, passes the page's
-// own checks and comes back from an unchanged save as it was, no stored row
-// of the platform changed. Runs first:
-// the servers are those of the fixture.
+// own checks, and saved unchanged it sends nothing: no request, no operation
+// log entry, no stored row changed; the page says so and leaves editing.
+// Runs first: the servers are those of the fixture.
 void TestServerManageWidget::seededServersSaveUnchanged()
 {
     const QJsonObject seeded = storedServers();
     QCOMPARE(seeded.size(), 7);
-    const QStringList logTables { PlatformHarness::kOperationLogTable };
-    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows(logTables);
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_harness->storedRows();
+    const int logsBefore = journalCount("OstrelAddUserLogRequestMessage");
     ServerManageWidget page;
     for (const QJsonValue &value : seeded) {
         const QString name = value["server_name"].toString();
@@ -172,10 +173,13 @@ void TestServerManageWidget::seededServersSaveUnchanged()
                 refusals << edit->objectName() + ": " + edit->placeholderText();
         }
         QVERIFY2(!page.isEditing(), qPrintable(name + ": " + refusals.join("; ")));
-        QVERIFY2(journalCount("OstrelModifyServerParamRequestMessage") == before + 1,
+        QVERIFY2(journalCount("OstrelModifyServerParamRequestMessage") == before,
             qPrintable(name + ": " + toastText()));
+        QCOMPARE(toastText(), QStringLiteral("TK_NothingChanged"));
     }
-    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(logTables));
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(journalCount("OstrelAddUserLogRequestMessage"), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows());
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     const QJsonObject stored = storedServers();
     for (const QString &uid : seeded.keys())

@@ -3,6 +3,7 @@
 #include "InputValidators.h"
 #include "KPTClientAIManager.h"
 #include "KPTErrorCodeTranslator.h"
+#include "OstrelJson.h"
 #include "StyleType.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
@@ -331,6 +332,14 @@ void EmailStrategyWidget::slot_saveStrategy()
     if (!checkInput(recipients))
         return;
     ST_MailStrategy strategy = strategyFromForm(recipients);
+    if (m_id != -1) {
+        strategy.id = m_id;
+        // A strategy left as it is stored is not sent again.
+        if (ostrel::recordToJson(strategy) == ostrel::recordToJson(m_stored)) {
+            setTips(tr("TK_NothingChanged"), ZqMessageBoxFlowDownWidget::Success);
+            return;
+        }
+    }
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     if (m_id == -1) {
         OstrelAddMailStrategyRequestMessage add;
@@ -344,7 +353,6 @@ void EmailStrategyWidget::slot_saveStrategy()
         m_id = added.id > 0 ? added.id : findSavedId(strategy.strategy_name);
         setTips(tr("TK_MailAddSuccess"), ZqMessageBoxFlowDownWidget::Success);
     } else {
-        strategy.id = m_id;
         OstrelSetMailStrategyRequestMessage set;
         set.setMailStrategy(strategy);
         if (!manager->setEmailStrategy(set)) {

@@ -181,13 +181,18 @@ private slots:
         m_platform.reset();
     }
 
-    // Every seeded point passes the point dialog's checks and comes back from
-    // an unchanged save as it was, its other cameras too.
+    // Every seeded point passes the point dialog's checks, and saved
+    // unchanged it sends nothing: no request, no operation log entry, no
+    // stored row changed; the dialog just closes.
     void seededPointsSaveUnchanged()
     {
         const QMultiMap<QString, QPair<int, QList<int>>> before = storedPoints();
         QVERIFY(before.size() >= 3);
         openPoints();
+        QVERIFY(PlatformHarness::settleRequests());
+        const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+        const int logsBefore = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
+        const int setsBefore = m_platform->journalOf(kSet).size();
         const QStringList keys = allKeys();
         QCOMPARE(keys.size(), before.size());
         for (int row = 0; row < keys.size(); ++row) {
@@ -195,14 +200,16 @@ private slots:
             AttendancePointSetDlg *dialog = openDialog(true, row);
             QVERIFY2(dialog, qPrintable(keys.at(row)));
             QVERIFY2(!dialog->libraryTree()->isEmpty(), qPrintable(keys.at(row)));
-            const int sets = m_platform->journalOf(kSet).size();
             QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSave"), Qt::LeftButton);
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                toastText().contains("TK_UpdateSuccess"), qPrintable(keys.at(row) + ": " + toastText()), kWait);
-            QCOMPARE(m_platform->journalOf(kSet).size(), sets + 1);
-            QTRY_VERIFY_WITH_TIMEOUT(!m_points->pointDialog(), kWait);
+            QTRY_VERIFY2_WITH_TIMEOUT(!m_points->pointDialog(), qPrintable(keys.at(row) + ": " + toastText()), kWait);
+            QVERIFY2(!toastText().contains("TK_UpdateSuccess"), qPrintable(keys.at(row)));
             QCOMPARE(allKeys(), keys);
         }
+        QVERIFY(PlatformHarness::settleRequests());
+        QCOMPARE(m_platform->journalOf(kSet).size(), setsBefore);
+        QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
+        const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
         QCOMPARE(storedPoints(), before);
     }
 

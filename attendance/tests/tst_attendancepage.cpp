@@ -136,8 +136,9 @@ private slots:
             QStringLiteral("get_attendance_strategy"));
     }
 
-    // The demo's strategy passes the page's checks and comes back from an
-    // unchanged save as it was.
+    // The demo's strategy passes the page's checks, and saved unchanged it
+    // sends nothing: no request, no operation log entry, no stored row
+    // changed; the page says so. A changed rule is sent.
     void seededStrategySavesUnchanged()
     {
         const auto openLoaded = [this] {
@@ -148,17 +149,30 @@ private slots:
         openLoaded();
         QTRY_COMPARE_WITH_TIMEOUT(rules()->workOnTimeEdit()->time(), QTime(9, 0), kWait);
         const QVector<int> seeded = fields(rules()->attendanceStrategy());
+        QVERIFY(PlatformHarness::settleRequests());
+        const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+        const int logsBefore = journalCount("OstrelAddUserLogRequestMessage");
         const int sets = journalCount(kSet);
         child<QPushButton>("saveButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty(), kWait);
-        QCOMPARE(toastText(), QStringLiteral("TK_UpdateSuccess"));
-        QCOMPARE(journalCount(kSet), sets + 1);
-        QCOMPARE(lastSaved(), seeded);
+        QCOMPARE(toastText(), QStringLiteral("TK_NothingChanged"));
+        QVERIFY(PlatformHarness::settleRequests());
+        QCOMPARE(journalCount(kSet), sets);
+        QCOMPARE(journalCount("OstrelAddUserLogRequestMessage"), logsBefore);
+        const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
         // What the platform hands out afterwards, as it was.
         m_page.reset();
         openLoaded();
         QTRY_COMPARE_WITH_TIMEOUT(journalCount(kGet), 2, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(fields(rules()->attendanceStrategy()), seeded, kWait);
+        // A changed rule is sent.
+        forgetToasts();
+        auto *box = child<QCheckBox>("WorkOffWithoutCheckOutBox");
+        box->setChecked(!box->isChecked());
+        child<QPushButton>("saveButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_UpdateSuccess"), kWait);
+        QCOMPARE(journalCount(kSet), sets + 1);
     }
 
     void olderAnswerIsDropped()

@@ -248,8 +248,9 @@ void TestDevAddDialog::modifyKeepsTheTypeCode()
 }
 
 // Every device of the demo, as the device page lists it (without its
-// password), passes the dialog's own checks and comes back from an unchanged
-// save as it was, its channels and stored password included.
+// password), passes the dialog's own checks, and saved unchanged it sends
+// nothing: no request, no operation log entry, no stored row changed, its
+// channels and stored password kept; the dialog just closes.
 void TestDevAddDialog::seededDevicesSaveUnchanged()
 {
     CuKPTClientDeviceManager *manager = CuKPTClientDeviceManager::getInstance();
@@ -264,11 +265,14 @@ void TestDevAddDialog::seededDevicesSaveUnchanged()
     QCOMPARE(passwords.size(), 20);
     const QStringList fields { "id", "device_name", "device_type_id", "device_ip", "device_port",
         "access_protocol", "device_authname", "group_id", "yxa_id", "mdu_id" };
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
     for (const OstrelDevice &device : seeded) {
         const QString name = QString::fromStdString(device.get_device_name());
         DevAddDialog dialog;
         dialog.openDialog(OstrelOperatorChange, &device);
-        const int before = m_platform->journalOf("OstrelModifyDeviceRequestMessage").size();
+        QVERIFY(dialog.isVisible());
         QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
         child<QPushButton>(&dialog, "pushButtonUpdate")->click();
         QStringList refusals;
@@ -276,24 +280,14 @@ void TestDevAddDialog::seededDevicesSaveUnchanged()
             if (!edit->placeholderText().isEmpty())
                 refusals << edit->objectName() + ": " + edit->placeholderText();
         }
-        QVERIFY2(saved.count() == 1, qPrintable(name + ": " + refusals.join("; ")));
-        const QJsonArray modifies = m_platform->journalOf("OstrelModifyDeviceRequestMessage");
-        QCOMPARE(modifies.size(), before + 1);
-        const QJsonObject sent = modifies.last()
-                                     .toObject()
-                                     .value("fields")
-                                     .toObject()
-                                     .value("device_info")
-                                     .toObject()
-                                     .value("devices")
-                                     .toArray()
-                                     .first()
-                                     .toObject();
-        const QJsonObject record = ostrel::recordToJson(device);
-        for (const QString &field : fields)
-            QVERIFY2(sent.value(field) == record.value(field),
-                qPrintable(name + ": " + field + " " + QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+        QVERIFY2(!dialog.isVisible(), qPrintable(name + ": " + refusals.join("; ") + " " + toastText()));
+        QCOMPARE(saved.count(), 0);
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    QVERIFY(m_platform->journalOf("OstrelModifyDeviceRequestMessage").isEmpty());
+    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
     std::vector<OstrelDevice> stored;
     QVERIFY(manager->listDevices(1, 100, -1, -1, QString(), stored));
     QCOMPARE(stored.size(), seeded.size());

@@ -5,6 +5,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "StyleType.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
@@ -605,6 +606,16 @@ bool AddFaceCompareWidget::setFaceCompareParam(const OstrelArchiveCompareParam &
     return KPTClientDeviceParamManager::getInstance()->setFaceCompareParam(request);
 }
 
+bool AddFaceCompareWidget::isStoredAsIs(
+    const OstrelArchiveCompareParam &param, const QList<OstrelArchiveCompareParam> &stored)
+{
+    const int id = param.id > 0 ? param.id : param.strategy.get_id();
+    const auto found = std::find_if(stored.begin(), stored.end(), [id](const OstrelArchiveCompareParam &of) {
+        return (of.id > 0 ? of.id : of.strategy.get_id()) == id;
+    });
+    return id > 0 && found != stored.end() && ostrel::recordToJson(param) == ostrel::recordToJson(*found);
+}
+
 void AddFaceCompareWidget::on_pushButtonOk_clicked()
 {
     if (m_comboBoxDev->count() == 0) {
@@ -646,6 +657,14 @@ void AddFaceCompareWidget::on_pushButtonOk_clicked()
             toast(error, ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    // Strategies left as they were stored are not sent again.
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                      [this](const Pending &item) { return !item.isNew && isStoredAsIs(item.param, m_strategies); }),
+        pending.end());
+    if (pending.isEmpty()) {
+        hide();
+        return;
+    }
     int successes = 0;
     int failures = 0;
     for (Pending &item : pending) {
@@ -658,6 +677,11 @@ void AddFaceCompareWidget::on_pushButtonOk_clicked()
                 item.tab->markStored(id);
         } else {
             isDone = setFaceCompareParam(item.param);
+            // A retry after a partial failure leaves what was set here.
+            for (OstrelArchiveCompareParam &stored : m_strategies) {
+                if (isDone && stored.strategy.get_id() == item.param.strategy.get_id())
+                    stored = item.param;
+            }
         }
         isDone ? ++successes : ++failures;
     }

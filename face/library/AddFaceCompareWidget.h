@@ -53,6 +53,9 @@ public:
     // The same, handing back the stored id.
     static bool addFaceCompareParam(const OstrelArchiveCompareParam &param, int &newId);
     static bool setFaceCompareParam(const OstrelArchiveCompareParam &param);
+    // Whether param, an edit of a stored strategy, is that strategy (the one
+    // of stored with its id) field for field: such an edit is not sent.
+    static bool isStoredAsIs(const OstrelArchiveCompareParam &param, const QList<OstrelArchiveCompareParam> &stored);
 
     // The face channels a new strategy may take: of the devices of types 2,
     // 5, 14, 15, 16 and 18, the first channel of a type 14, 15 or 18

@@ -147,6 +147,7 @@ void TempLibSetDialog::showSetting()
 {
     // OK waits for this opening's read: a failed read leaves nothing to save.
     m_pushButtonOk->setEnabled(false);
+    m_readValues.clear();
     showInCenter();
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     OstrelGetTemporaryGroupConfigRequestMessage request;
@@ -167,6 +168,7 @@ void TempLibSetDialog::showSetting()
                 value.box->setCurrentIndex(i);
         }
     }
+    m_readValues = { response.save_time, response.show_photo, response.name_rule };
     m_pushButtonOk->setEnabled(true);
 }
 
@@ -178,6 +180,11 @@ void TempLibSetDialog::on_pushButtonOk_clicked()
     request.save_time = m_comboBoxSaveTime->currentData().toInt();
     request.show_photo = m_comboBoxPhoto->currentData().toInt();
     request.name_rule = m_comboBoxNameRule->currentData().toInt();
+    // Settings left as they were read are not sent again (nor logged).
+    if (m_readValues == QList<int> { request.save_time, request.show_photo, request.name_rule }) {
+        closeDialog();
+        return;
+    }
     OstrelSetTemporaryGroupConfigResponseMessage response;
     if (!manager->setTemporaryGroupConfig(request, response)) {
         setTips(manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Warning);

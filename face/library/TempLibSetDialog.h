@@ -55,4 +55,7 @@ private:
     QPushButton *m_pushButtonClose = nullptr;
     QPushButton *m_pushButtonOk = nullptr;
     QPushButton *m_pushButtonCancel = nullptr;
+    // Save time, photo and name rule as this opening read them: OK that
+    // would send them again sends nothing.
+    QList<int> m_readValues;
 };

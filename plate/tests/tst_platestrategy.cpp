@@ -435,11 +435,15 @@ void TestPlateStrategy::sundayHalfHour()
 
 // --- Editor ---------------------------------------------------------------
 
-// Every plate strategy of the demo passes the editor's checks and comes back
-// from an unchanged save of its camera as it was.
+// Every plate strategy of the demo passes the editor's checks, and its
+// camera saved unchanged sends nothing: no request, no operation log entry,
+// no stored row changed; the editor just closes.
 void TestPlateStrategy::seededStrategiesSaveUnchanged()
 {
     QVERIFY(m_platform->login());
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = journalSize("OstrelAddUserLogRequestMessage");
     const QList<OstrelArchiveCompareParam> seeded = plateStrategies();
     QCOMPARE(seeded.size(), 4);
     QStringList channels;
@@ -454,12 +458,17 @@ void TestPlateStrategy::seededStrategiesSaveUnchanged()
         // strategies are in before Confirm.
         for (int i = 0; i < editor->tabWidget()->count() - 1; ++i)
             QTRY_VERIFY2(editor->strategyTab(i)->mailBox()->count() > 0, qPrintable(uid));
-        const int sets = journalSize(kSet);
         QSignalSpy done(editor.get(), &AddLicensePlateComp::signal_NewAddFaceCompSuccess);
         editor->on_pushButtonOk_clicked();
-        QVERIFY2(done.count() == 1, qPrintable(uid + ": " + toastText()));
-        QCOMPARE(journalSize(kSet), sets + plateStrategies(uid).size());
+        QVERIFY2(!editor->isVisible(), qPrintable(uid + ": " + toastText()));
+        QCOMPARE(done.count(), 0);
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(journalSize(kSet), 0);
+    QCOMPARE(journalSize(kAdd), 0);
+    QCOMPARE(journalSize("OstrelAddUserLogRequestMessage"), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
     const QList<OstrelArchiveCompareParam> stored = plateStrategies();
     QCOMPARE(stored.size(), seeded.size());
     for (int i = 0; i < stored.size(); ++i) {
@@ -555,7 +564,9 @@ void TestPlateStrategy::offlineCameraGetsNoOutputs()
         QVERIFY(editor->strategyTab(i)->cell(1)->isHidden());
         QCOMPARE(editor->strategyTab(i)->mailBox()->count(), 0);
     }
-    // OK keeps the stored outputs and mail strategy.
+    // A change (the switch) sends both, keeping the stored outputs and mail
+    // strategy.
+    editor->slot_strategyEnabled(false);
     const int sets = journalSize(kSet);
     editor->on_pushButtonOk_clicked();
     const QJsonArray setRequests = m_platform->journalOf(kSet);
@@ -718,6 +729,7 @@ void TestPlateStrategy::notInLibraryStrategyGoesToFirstTab()
     auto editor = openEditor(AddLicensePlateComp::EditMode, "DEV00015_001");
     QCOMPARE(editor->strategyTab(0)->getStrategyId(), stored.last().id);
     QCOMPARE(editor->strategyTab(1)->getStrategyId(), stored.first().id);
+    editor->slot_strategyEnabled(false); // a change, so that both are sent
     const int sets = journalSize(kSet);
     editor->on_pushButtonOk_clicked();
     const QJsonArray setRequests = m_platform->journalOf(kSet);
@@ -740,8 +752,9 @@ void TestPlateStrategy::editSendsSetsOnly()
     editor->on_pushButtonOk_clicked();
     QCOMPARE(journalSize(kAdd), adds);
     const QJsonArray setRequests = m_platform->journalOf(kSet);
-    QCOMPARE(setRequests.size(), sets + 2);
-    QCOMPARE(paramOf(setRequests.at(sets + 1))["io_outputs"].toArray().at(0).toObject()["duration"].toInt(), 2500);
+    // Only the changed strategy is sent.
+    QCOMPARE(setRequests.size(), sets + 1);
+    QCOMPARE(paramOf(setRequests.at(sets))["io_outputs"].toArray().at(0).toObject()["duration"].toInt(), 2500);
 }
 
 void TestPlateStrategy::unstoredTabDeletedLocally()

@@ -4,6 +4,7 @@
 #include "KPTClientDeviceParamManager.h"
 #include "KPTErrorCodeTranslator.h"
 #include "KptClient.h"
+#include "OstrelJson.h"
 #include "PTZPopupWidget.h"
 #include "StyleType.h"
 #include "ThermalAreaConfigureWiget.h"
@@ -188,6 +189,7 @@ void InfraredThermalConfigWidget::loadBaseParam()
     OstrelDevice *device = nullptr;
     if (!lookUp(channel, device))
         return;
+    m_shownBase = QJsonObject();
     OstrelGetThermalBaseParamRequestMessage request;
     fillRequest(request, *device, "get_thermal_base_param");
     sendAsync(request);
@@ -264,8 +266,12 @@ bool InfraredThermalConfigWidget::event(QEvent *event)
         setTips(KPTErrorCodeTranslator::getInstance()->translateErrorCode(code), ZqMessageBoxFlowDownWidget::Warning);
         return true;
     }
-    if (auto *base = dynamic_cast<OstrelGetThermalBaseParamResponseMessage *>(answer->m_pRespMsg))
+    if (auto *base = dynamic_cast<OstrelGetThermalBaseParamResponseMessage *>(answer->m_pRespMsg)) {
         m_parameterPage->setParam(*base);
+        ST_ThermalBaseParam shown;
+        m_parameterPage->getParam(shown);
+        m_shownBase = ostrel::recordToJson(shown);
+    }
     else if (dynamic_cast<OstrelGetThermalAbilityResponseMessage *>(answer->m_pRespMsg))
         loadAreas();
     else if (auto *areas = dynamic_cast<OstrelGetThermalAreaInfoResponseMessage *>(answer->m_pRespMsg))
@@ -307,10 +313,18 @@ void InfraredThermalConfigWidget::applyBaseParam(const OstrelDevice &device)
     fillRequest(request, device, "set_thermal_base_param");
     ST_ThermalBaseParam param; // unmanaged members stay -99999
     m_parameterPage->getParam(param);
+    // Parameters left as they were read are not sent again (nor logged).
+    const QJsonObject applied = ostrel::recordToJson(param);
+    if (!m_shownBase.isEmpty() && applied == m_shownBase) {
+        setTips(tr("TK_NothingChanged"), ZqMessageBoxFlowDownWidget::Success);
+        return;
+    }
     request.setThermalBaseParam(param);
     OstrelSetThermalBaseParamResponseMessage response;
     const bool isSent = KPTClientDeviceParamManager::getInstance()->setTemperatureParam(request, response);
     showApplyResult(isSent, response.getCode());
+    if (isSent && response.getCode() == 0)
+        m_shownBase = applied;
 }
 
 void InfraredThermalConfigWidget::applyAreas(const OstrelDevice &device)

@@ -4,6 +4,7 @@
 
 #include <OstrelMessages.h>
 
+#include <QJsonObject>
 #include <QPointer>
 #include <string>
 
@@ -88,4 +89,7 @@ private:
     int m_channelId = 0;
     int m_deviceId = 0;
     long m_requestId = 0;
+    // The base parameters as the page showed them when read (empty before
+    // a read): an apply that would send them again sends nothing.
+    QJsonObject m_shownBase;
 };

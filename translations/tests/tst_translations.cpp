@@ -177,6 +177,12 @@ void TestTranslations::shippedTexts()
         QVERIFY2(hasHan(text) == isChinese, qPrintable(text));
         QVERIFY(!text.contains("TK_") && !text.contains("OSTREL_") && !text.startsWith("DB."));
     }
+    // The platform refuses to delete a built-in role or one a user holds
+    // with -3025: the text says so, not that a record is missing.
+    const QString roleInUse = KPTErrorCodeTranslator::getInstance()->translateErrorCode(-3025);
+    QVERIFY2(hasHan(roleInUse) == isChinese, qPrintable(roleInUse));
+    QVERIFY2(roleInUse.contains(isChinese ? QStringLiteral("内置角色") : QStringLiteral("built in")),
+        qPrintable(roleInUse));
     if (!isChinese)
         QCOMPARE(password, QStringLiteral("Wrong password(-7002)"));
     else // Qt's own texts are Chinese too

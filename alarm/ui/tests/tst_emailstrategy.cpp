@@ -112,15 +112,19 @@ EmailStrategyWidget *TestEmailStrategy::newStrategy()
     return editor;
 }
 
-// Every mail strategy of the demo passes the editor's checks and comes back
-// from an unchanged save as it was, what the form does not show included.
-// Runs first: the strategies are those of the fixture.
+// Every mail strategy of the demo passes the editor's checks, and saved
+// unchanged it sends nothing: no request, no operation log entry, no stored
+// row changed; the page says so. Runs first: the strategies are those of the
+// fixture.
 void TestEmailStrategy::seededStrategiesSaveUnchanged()
 {
     OstrelGetMailStrategyResponseMessage seeded;
     QVERIFY(KPTClientAIManager::getInstance()->getEmailStrategy(seeded));
     QCOMPARE(seeded.mail_strategies.size(), size_t(2));
     QCOMPARE(m_page->strategyList()->count(), 2);
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
     for (int row = 0; row < 2; ++row) {
         const ST_MailStrategy &strategy = seeded.mail_strategies[row];
         const QString name = QString::fromStdString(strategy.strategy_name);
@@ -131,9 +135,13 @@ void TestEmailStrategy::seededStrategiesSaveUnchanged()
         forgetToasts();
         QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
         QTRY_VERIFY2(!toastText().isEmpty(), qPrintable(name));
-        QVERIFY2(toastText() == QStringLiteral("TK_MailModifySuccess"), qPrintable(name + ": " + toastText()));
-        QCOMPARE(m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size(), sets + 1);
+        QVERIFY2(toastText() == QStringLiteral("TK_NothingChanged"), qPrintable(name + ": " + toastText()));
+        QCOMPARE(m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size(), sets);
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
     OstrelGetMailStrategyResponseMessage stored;
     QVERIFY(KPTClientAIManager::getInstance()->getEmailStrategy(stored));
     QCOMPARE(stored.mail_strategies.size(), seeded.mail_strategies.size());
@@ -282,6 +290,12 @@ void TestEmailStrategy::appliedTwiceAddsOnceThenModifies()
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_MailAddSuccess"));
     QVERIFY(editor->getStrategyId() > 0);
+    // Applied again unchanged, it sends nothing; changed, it is modified.
+    forgetToasts();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_NothingChanged"));
+    QCOMPARE(m_platform->journalOf("OstrelSetMailStrategyRequestMessage").size(), sets);
+    field<QLineEdit>(editor, "lineEditRecipient_1")->setText("desk@example.test");
     forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_MailModifySuccess"));
@@ -329,6 +343,7 @@ void TestEmailStrategy::everyRecipientIsShownAndSaved()
     QCOMPARE(field<QLineEdit>(editor, "lineEditRecipient_7")->text(), QStringLiteral("r7@x.test"));
     QVERIFY(field<QLineEdit>(editor, "lineEditRecipient_7")->isVisibleTo(editor));
     QVERIFY(!field<QPushButton>(editor, "pushButtonRecipient_1")->isEnabled());
+    field<QLineEdit>(editor, "lineEditName")->setText("Seven recipients"); // a change, so that it is sent
     forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     const QJsonObject sent = m_platform->journalOf("OstrelSetMailStrategyRequestMessage")

@@ -100,8 +100,9 @@ void TestStrategyEditor::cleanup()
 }
 
 // Every face strategy of the demo the settings page lists passes the
-// editor's checks and comes back from an unchanged save of its camera as it
-// was. Runs first: the strategies are those of the fixture.
+// editor's checks, and its camera saved unchanged sends nothing: no request,
+// no operation log entry, no stored row changed; the editor just closes.
+// Runs first: the strategies are those of the fixture.
 void TestStrategyEditor::seededStrategiesSaveUnchanged()
 {
     const QList<OstrelArchiveCompareParam> seeded = strategiesOf(QString());
@@ -112,6 +113,10 @@ void TestStrategyEditor::seededStrategiesSaveUnchanged()
         if (!channels.contains(uid))
             channels << uid;
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
+    const int setsBefore = m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size();
     for (const QString &uid : qAsConst(channels)) {
         auto editor = openEditor(AddFaceCompareWidget::EditMode, uid);
         // As the operator sees it: the camera's outputs and the mail
@@ -119,13 +124,16 @@ void TestStrategyEditor::seededStrategiesSaveUnchanged()
         for (int i = 0; i < editor->tabWidget()->count() - 1; ++i)
             QTRY_VERIFY2(editor->strategyTab(i)->findChild<QComboBox *>("comboBoxMail_2")->count() > 0,
                 qPrintable(uid));
-        const int sets = m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size();
         QSignalSpy done(editor.get(), &AddFaceCompareWidget::signal_NewAddFaceCompSuccess);
         editor->on_pushButtonOk_clicked();
-        QVERIFY2(done.count() == 1, qPrintable(uid + ": " + toastText()));
-        QCOMPARE(m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size(),
-            sets + strategiesOf(uid).size());
+        QVERIFY2(!editor->isVisible(), qPrintable(uid + ": " + toastText()));
+        QCOMPARE(done.count(), 0);
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(m_platform->journalOf("OstrelSetFaceCompareParamRequestMessage").size(), setsBefore);
+    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
     const QList<OstrelArchiveCompareParam> stored = strategiesOf(QString());
     QCOMPARE(stored.size(), seeded.size());
     for (int i = 0; i < stored.size(); ++i) {

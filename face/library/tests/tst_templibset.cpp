@@ -59,8 +59,9 @@ void TestTempLibSet::answerConfig(int saveTime, int photo, int rule)
         QStringLiteral("{\"save_time\":%1,\"show_photo\":%2,\"name_rule\":%3}").arg(saveTime).arg(photo).arg(rule) }));
 }
 
-// The seeded settings, saved from the dialog as shown, stay as they were,
-// the automatic adding beside them too.
+// The seeded settings, saved from the dialog as shown, send nothing: no
+// request, no operation log entry, no stored row changed (the automatic
+// adding beside them kept too); the dialog just closes. A change is sent.
 void TestTempLibSet::seededSettingsSaveUnchanged()
 {
     const auto stored = [] {
@@ -81,15 +82,29 @@ void TestTempLibSet::seededSettingsSaveUnchanged()
     const QVariantList before = stored();
     QVERIFY(!before.isEmpty());
     const QString set = QStringLiteral("OstrelSetTemporaryGroupConfigRequestMessage");
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
     const int sets = m_platform->journalOf(set).size();
     TempLibSetDialog dialog;
     dialog.showSetting();
     QVERIFY(dialog.okButton()->isEnabled());
     QSignalSpy finished(&dialog, &TempLibSetDialog::tempSetFinished);
     dialog.okButton()->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(m_platform->journalOf(set).size(), sets);
+    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    QCOMPARE(stored(), before);
+    // Another name rule is sent.
+    dialog.showSetting();
+    dialog.nameRuleBox()->setCurrentIndex((dialog.nameRuleBox()->currentIndex() + 1) % dialog.nameRuleBox()->count());
+    dialog.okButton()->click();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(m_platform->journalOf(set).size(), sets + 1);
-    QCOMPARE(stored(), before);
 }
 
 void TestTempLibSet::showsPlatformValues()
@@ -130,6 +145,7 @@ void TestTempLibSet::refusedSaveStaysOpen()
     QVERIFY(dialog.okButton()->isEnabled());
     QVERIFY(m_platform->control(
         { "answer", "--class", "OstrelSetTemporaryGroupConfigRequestMessage", "--code", "-6047" }));
+    dialog.nameRuleBox()->setCurrentIndex((dialog.nameRuleBox()->currentIndex() + 1) % dialog.nameRuleBox()->count());
     QSignalSpy finished(&dialog, &TempLibSetDialog::tempSetFinished);
     dialog.okButton()->click();
     QVERIFY(dialog.isVisible());

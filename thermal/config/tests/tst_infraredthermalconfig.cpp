@@ -182,9 +182,14 @@ void TestInfraredThermalConfig::loadsTheChannelsBaseParameters()
 }
 
 // Each thermal camera's seeded parameters, loaded into the page and applied
-// as shown, stay as they were.
+// as shown, send nothing: no request, no operation log entry, no stored row
+// changed; the page says so.
 void TestInfraredThermalConfig::seededBaseParametersSaveUnchanged()
 {
+    QVERIFY(PlatformHarness::settleRequests());
+    const QMap<QString, QStringList> rowsBefore = m_platform->storedRows();
+    const int logsBefore = count("OstrelAddUserLogRequestMessage");
+    const int setsBefore = count(kSet);
     for (const char *uid : { "DEV00011_001", "DEV00017_001", "DEV00018_001" }) {
         const QJsonObject before = storedBase(uid);
         QVERIFY2(!before.isEmpty(), uid);
@@ -194,12 +199,17 @@ void TestInfraredThermalConfig::seededBaseParametersSaveUnchanged()
         const int sets = count(kSet);
         m_frame->applyConfig();
         QTRY_VERIFY2(
-            toastText() == QStringLiteral("TK_UpdateSuccess"), qPrintable(QString(uid) + ": " + toastText()));
-        QCOMPARE(count(kSet), sets + 1);
+            toastText() == QStringLiteral("TK_NothingChanged"), qPrintable(QString(uid) + ": " + toastText()));
+        QCOMPARE(count(kSet), sets);
         const QJsonObject after = storedBase(uid);
         QVERIFY2(after == before,
             qPrintable(QString(uid) + ": " + QJsonDocument(after).toJson(QJsonDocument::Compact)));
     }
+    QVERIFY(PlatformHarness::settleRequests());
+    QCOMPARE(count(kSet), setsBefore);
+    QCOMPARE(count("OstrelAddUserLogRequestMessage"), logsBefore);
+    const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
 
 void TestInfraredThermalConfig::applyWritesTheOperatorsValues()
@@ -242,9 +252,14 @@ void TestInfraredThermalConfig::refusedWriteIsAFailure()
     loadAndWait();
     QTRY_COMPARE(edit("IntraTemperatureEdit")->text(), QStringLiteral("36.50"));
     QVERIFY(m_platform->control(QStringList { "answer", "--class", kSet } + rule));
+    // A change, so that it is sent.
+    QLineEdit *interval = edit("RegionAlarmIntervalEdit");
+    interval->setText(QString::number(interval->text().toInt() % 60 + 1));
+    const int sets = count(kSet);
     forgetToasts();
     m_frame->applyConfig();
     QTRY_COMPARE(toastText(), QStringLiteral("TK_Fail"));
+    QCOMPARE(count(kSet), sets + 1);
 }
 
 void TestInfraredThermalConfig::invalidInputSendsNothing()
