@@ -12,6 +12,10 @@
 //     CORVANE_TEST_MAIN(TestDevStatus)
 // and in place of a main of one's own:
 //     CORVANE_TEST_MAIN_FUNCTION(runTest)   // int runTest(int argc, char **argv)
+// A test that starts a second program of its own executable (a second
+// operator's program, platform/tests/SecondProgram.h) names that program's
+// main with CORVANE_TEST_PEER_MAIN(function); a run with CORVANE_TEST_PEER
+// set runs it in place of the test.
 
 #include "WaitLimit.h"
 
@@ -30,6 +34,8 @@ using MainFunction = int (*)(int argc, char **argv);
 // Registers main as the test named after sourceFile; called by the macros
 // below while the program's static objects are made.
 bool registerTest(const char *sourceFile, MainFunction main);
+// Registers main as the second program of the test named after sourceFile.
+bool registerPeer(const char *sourceFile, MainFunction main);
 
 template <typename App, typename TestObject>
 int runWithApp(int argc, char **argv, const char *sourceFile, const char *buildDir)
@@ -89,6 +95,11 @@ int runWithoutApp(int argc, char **argv, const char *sourceFile, const char *bui
 #define CORVANE_TEST_MAIN_FUNCTION(function)                                                         \
     namespace {                                                                                      \
     const bool corvaneTestRegistered_##function = corvanetest::registerTest(__FILE__, function);       \
+    }
+
+#define CORVANE_TEST_PEER_MAIN(function)                                                             \
+    namespace {                                                                                      \
+    const bool corvanePeerRegistered_##function = corvanetest::registerPeer(__FILE__, function);       \
     }
 
 // QTRY_VERIFY, QTRY_COMPARE and their kin wait at least the floor of

@@ -2,7 +2,8 @@
 // run names, by the environment (CORVANE_TEST_SELECT, which ctest sets and
 // which reaches the child processes a test starts of itself) or by the name
 // the executable was started under (build-test/tests/tst_devstatus is a
-// link to its folder's executable).
+// link to its folder's executable). With CORVANE_TEST_PEER set it runs the
+// test's second program instead.
 
 #include "CorvaneTestMain.h"
 
@@ -63,16 +64,27 @@ std::string baseName(const char *path)
     return name;
 }
 
-} // namespace
+constexpr char kPeerSuffix[] = "#peer";
 
-bool corvanetest::registerTest(const char *sourceFile, MainFunction main)
+bool registerUnder(const std::string &name, corvanetest::MainFunction main)
 {
-    const std::string name = baseName(sourceFile);
     if (!registry().emplace(name, main).second) {
         std::fprintf(stderr, "two tests register the name %s\n", name.c_str());
         std::abort();
     }
     return true;
+}
+
+} // namespace
+
+bool corvanetest::registerTest(const char *sourceFile, MainFunction main)
+{
+    return registerUnder(baseName(sourceFile), main);
+}
+
+bool corvanetest::registerPeer(const char *sourceFile, MainFunction main)
+{
+    return registerUnder(baseName(sourceFile) + kPeerSuffix, main);
 }
 
 int main(int argc, char **argv)
@@ -82,7 +94,9 @@ int main(int argc, char **argv)
         name = selected;
     else if (argc > 0)
         name = baseName(argv[0]);
-    const auto test = registry().find(name);
+    const char *peer = std::getenv("CORVANE_TEST_PEER");
+    const bool isPeer = peer && *peer;
+    const auto test = registry().find(isPeer ? name + kPeerSuffix : name);
     if (test == registry().end()) {
         std::fprintf(stderr, "%s: no test named \"%s\"; set CORVANE_TEST_SELECT to one of:\n",
                      argc > 0 ? argv[0] : "tests", name.c_str());
