@@ -231,11 +231,18 @@ void TestAlarmProcessedOnce::processedOnceEverywhere()
     QVERIFY(row >= 0);
     QCOMPARE(search->table()->getItemText(row, 5), PlatformHarness::kAdmin);
 
+    // The open dialogs said who processed it.
+    const QString told = KptClientAlarmManager::getInstance()->processedByText(id);
+    QTRY_COMPARE(toastText(), told);
+
     // A copy taken before the notice came is refused: the operator is told
     // who processed it, never that he did, and the first processing stays.
     forgetToasts();
-    QVERIFY(!processBy(path, &owner, alarm, QStringLiteral("operator's note")));
-    const QString told = KptClientAlarmManager::getInstance()->processedByText(id);
+    const QString requestClass = isOverTemperature ? QStringLiteral("OstrelSetOverTemperatureAlarmRequestMessage")
+                                                   : QStringLiteral("OstrelSetAlarmMessageRequestMessage");
+    const int sentBefore = m_platform->journalOf(requestClass).size();
+    QVERIFY(!processBy(path, &owner, alarm, QStringLiteral("seen by operator")));
+    QCOMPARE(m_platform->journalOf(requestClass).size(), sentBefore + 1);
     QTRY_COMPARE(toastText(), told);
     QCOMPARE(told, QStringLiteral("TK_AlarmProcessedBy"));
     OstrelAlarmMessage known;
