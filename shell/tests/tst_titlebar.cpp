@@ -296,15 +296,20 @@ void TestTitleBar::processingAnnouncesNoArrival()
     }
     QCOMPARE(queued.size(), 3);
     QCOMPARE(title.lampWidget()->pendingTexts().size(), 3);
-    SpeechHelper::getInstance()->stopSpeech();
     QCoreApplication::processEvents(); // the turn's prompt is given
+    SpeechHelper::getInstance()->stopSpeech();
+    // (Alarms of earlier tests may still arrive while events are processed.)
+    const int queuedBefore = queued.size();
+    const QStringList marqueeBefore = title.lampWidget()->pendingTexts();
     // Two are processed elsewhere, then one of them again by a late notice.
     manager->takeProcessed({ 9103, 9102 });
     manager->takeProcessed({ 9103 });
-    QCOMPARE(queued.size(), 3);
-    QCOMPARE(title.lampWidget()->pendingTexts().size(), 3);
+    QCOMPARE(queued.size(), queuedBefore);
+    QCOMPARE(title.lampWidget()->pendingTexts(), marqueeBefore);
     QVERIFY(SpeechHelper::getInstance()->queuedTexts().isEmpty());
-    QCOMPARE(title.lampWidget()->badgeText(), QString::number(manager->getRealAlarmCount()));
+    const int count = manager->getRealAlarmCount();
+    QCOMPARE(title.lampWidget()->badgeText(),
+        count == 0 ? QString() : count > 99 ? QStringLiteral("99+") : QString::number(count));
     manager->takeProcessed({ 9101 });
 }
 
