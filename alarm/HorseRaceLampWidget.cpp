@@ -119,7 +119,7 @@ void HorseRaceLampWidget::slotRealMessageReceived(QString text, int count)
     showAlarm(text.isEmpty() ? TextMaker() : TextMaker([text] { return text; }), count);
 }
 
-void HorseRaceLampWidget::showAlarm(const TextMaker &text, int count)
+void HorseRaceLampWidget::setCount(int count)
 {
     if (count > 99) {
         setBadgeText(QStringLiteral("99+"));
@@ -129,6 +129,11 @@ void HorseRaceLampWidget::showAlarm(const TextMaker &text, int count)
     } else {
         setBadgeText(QString::number(count));
     }
+}
+
+void HorseRaceLampWidget::showAlarm(const TextMaker &text, int count)
+{
+    setCount(count);
     if (m_pending.size() >= kMaxPending)
         m_pending.clear();
     if (text)

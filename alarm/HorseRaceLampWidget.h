@@ -34,6 +34,8 @@ public:
     // Sets the badge from count and queues the text text makes (again after
     // each language change); no maker clears the message labels instead.
     void showAlarm(const TextMaker &text, int count);
+    // Sets the badge from count only (the list changed, nothing arrived).
+    void setCount(int count);
 
     // For tests and the title bar: the waiting texts, in the language in use.
     QStringList pendingTexts() const;

@@ -4,16 +4,19 @@
 #include "MenuIds.h"
 #include "PageWindow.h"
 #include "PlatformEngine.h"
+#include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "RecordColumns.h"
 #include "StoreTransaction.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
+#include <OstrelWire.h>
 
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -204,15 +207,62 @@ QSet<int> AlarmModule::holdersOf(int deviceId) const
 
 QSet<int> AlarmModule::serverAlarmReceivers() const
 {
+    return serverAlarmReceivers(store());
+}
+
+QSet<int> AlarmModule::serverAlarmReceivers(const PlatformStore &store)
+{
     QSet<int> users;
-    QSqlQuery q = store().query(QStringLiteral("SELECT id FROM users"));
+    QSqlQuery q = store.query(QStringLiteral("SELECT id FROM users"));
     if (q.exec()) {
         while (q.next()) {
-            if (store().userHasMenu(q.value(0).toInt(), menu::kLiveAlarm))
+            if (store.userHasMenu(q.value(0).toInt(), menu::kLiveAlarm))
                 users.insert(q.value(0).toInt());
         }
     }
     return users;
+}
+
+bool AlarmModule::storedAlarm(const PlatformStore &store, int alarmId, OstrelAlarmMessage &alarm, int *deviceId)
+{
+    QSqlQuery q = store.query(
+        QStringLiteral("SELECT device_id, %1 FROM alarm_records WHERE id = ?").arg(columns().names()));
+    q.addBindValue(alarmId);
+    if (!q.exec() || !q.next())
+        return false;
+    columns().read(q, 1, alarm);
+    if (deviceId)
+        *deviceId = q.value(0).toInt();
+    return true;
+}
+
+void AlarmModule::announceProcessed(
+    PlatformEngine &engine, const QVector<Processed> &processed, qint64 senderSerial)
+{
+    if (processed.isEmpty())
+        return;
+    // Who holds what, asked once per device and not per session.
+    QHash<int, QSet<int>> holders;
+    for (const Processed &p : processed) {
+        if (!holders.contains(p.deviceId))
+            holders.insert(p.deviceId,
+                p.deviceId == 0 ? serverAlarmReceivers(engine.store()) : usersHoldingDevice(engine.store(), p.deviceId));
+    }
+    // Operators only (analysis and media servers log in too), the sender's
+    // own session left out: his program knows from the answer. Another
+    // program of the same user is another session and is told.
+    for (PlatformSession *session : engine.sessions()) {
+        if (!session->isLoggedIn() || session->serial() == senderSerial
+            || session->server() != QLatin1String("platform"))
+            continue;
+        OstrelProcessedAlarmNotifyMessage notice;
+        for (const Processed &p : processed) {
+            if (holders.value(p.deviceId).contains(session->userId()))
+                notice.alarms.push_back(p.alarm);
+        }
+        if (!notice.alarms.empty())
+            engine.pushNotify({ session }, QCborValue(ostrel::encodeMessage(notice)));
+    }
 }
 
 OstrelAlarmNotifyMessage AlarmModule::notifyOf(const OstrelAlarmMessage &alarm)
@@ -393,15 +443,27 @@ int AlarmModule::search(
     return 0;
 }
 
-// Stores the processing of every alarm, or of none: an accept time that is
-// not "yyyy-MM-dd HH:mm:ss" (-3201) or an alarm of a device the user does
-// not hold (-6047) refuses the whole request. Unknown ids are skipped. The
-// accepter is the session's user and the accept time the platform's clock;
-// an accepter sent for another user is journaled beside the request.
-int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &context)
+// Stores the processing of every alarm not processed before, in one
+// transaction: an accept time that is not "yyyy-MM-dd HH:mm:ss" (-3201) or
+// an alarm of a device the user does not hold (-6047) refuses the whole
+// request. Unknown ids are skipped, an id named twice counts once. An
+// alarm processed before (status 1 or 2) keeps its processing: it comes
+// back as stored in the answer, whose code is then kProcessedBefore (the
+// others are stored all the same). The accepter is the session's user and
+// the accept time the platform's clock; an accepter sent for another user
+// is journaled beside the request.
+int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &answer, const RequestContext &context)
 {
     const auto &request = static_cast<const OstrelSetAlarmMessageRequestMessage &>(message);
-    const std::vector<OstrelAlarmMessage> alarms = request.getListAlarmMessage();
+    auto &response = static_cast<OstrelSetAlarmMessageResponseMessage &>(answer);
+    std::vector<OstrelAlarmMessage> alarms;
+    QSet<int> named;
+    for (const OstrelAlarmMessage &alarm : request.getListAlarmMessage()) {
+        if (!named.contains(alarm.get_id())) {
+            named.insert(alarm.get_id());
+            alarms.push_back(alarm);
+        }
+    }
     for (const OstrelAlarmMessage &alarm : alarms) {
         if (!alarm.get_accept_time().empty() && !isValidTime(alarm.get_accept_time()))
             return -3201;
@@ -420,11 +482,17 @@ int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, 
                     { QStringLiteral("alarm"), alarm.get_id() } });
         }
     }
-    return StoreTransaction::run(store().database(), [&] {
+    QVector<Processed> processed;
+    std::vector<OstrelAlarmMessage> before;
+    const int code = StoreTransaction::run(store().database(), [&] {
+        processed.clear();
+        before.clear();
         for (const OstrelAlarmMessage &alarm : alarms) {
+            // The status is checked where it is written: nothing between a
+            // read and this write could let a second processing through.
             QSqlQuery q = store().query(QStringLiteral(
                 "UPDATE alarm_records SET status = ?, accepter = ?, occupier = ?, rank_code = ?, accept_time = ?, "
-                "note = ? WHERE id = ?"));
+                "note = ? WHERE id = ? AND status NOT IN (1, 2)"));
             q.addBindValue(alarm.get_status());
             q.addBindValue(context.userName);
             q.addBindValue(context.userName);
@@ -434,9 +502,23 @@ int AlarmModule::process(const OstrelMessage &message, OstrelResponseMessage &, 
             q.addBindValue(alarm.get_id());
             if (!q.exec())
                 return false;
+            const bool isTaken = q.numRowsAffected() > 0;
+            q.finish();
+            Processed stored;
+            if (!storedAlarm(store(), alarm.get_id(), stored.alarm, &stored.deviceId))
+                continue; // unknown
+            if (isTaken)
+                processed.append(stored);
+            else if (isProcessed(stored.alarm.get_status()))
+                before.push_back(stored.alarm);
         }
         return true;
     });
+    if (code != 0)
+        return code;
+    response.processed_before = before;
+    announceProcessed(engine(), processed, context.sessionSerial);
+    return before.empty() ? 0 : kProcessedBefore;
 }
 
 } // namespace demo

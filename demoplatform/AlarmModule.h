@@ -3,10 +3,11 @@
 #include "PlatformModule.h"
 #include "PlatformRecords.h"
 
-class OstrelAlarmMessage;
-class OstrelAlarmNotifyMessage;
+#include <OstrelMessages.h>
 
 namespace demo {
+
+class PlatformEngine;
 
 // The platform's alarms. Every alarm pushed through the control command
 // "push-alarm" is stored in alarm_records and pushed only to the sessions
@@ -19,6 +20,11 @@ namespace demo {
 // pushed to the users holding the real-time alarm page. The over-temperature
 // and comparison alarms of "overtemp" and "compare" (ComparePushModule) are
 // stored here too, through storeAlarm.
+//
+// An alarm is processed once: the first processing's accepter, note and
+// time stay, a later one is refused (-3202) with the stored record in the
+// answer, and the other operator sessions that hold a processed alarm are
+// told (OstrelProcessedAlarmNotifyMessage).
 //
 // alarm_records keeps one row per alarm with its device id and its time
 // as "yyyy-MM-dd HH:mm:ss" (local time), so other areas may count alarms
@@ -43,6 +49,24 @@ public:
     // The notification that pushes a stored alarm.
     static OstrelAlarmNotifyMessage notifyOf(const OstrelAlarmMessage &alarm);
 
+    // The code of a processing that named alarms processed before.
+    static constexpr int kProcessedBefore = -3202;
+    // Statuses 1 (being processed) and 2 (processed) are taken.
+    static bool isProcessed(int status) { return status == 1 || status == 2; }
+    // A stored alarm and its device id (0: a server alarm); false when
+    // there is no such alarm.
+    static bool storedAlarm(const PlatformStore &store, int alarmId, OstrelAlarmMessage &alarm, int *deviceId);
+    // One alarm processed just now, as stored, and the device whose holders
+    // see it (0: a server alarm, seen by the holders of the real-time page).
+    struct Processed {
+        OstrelAlarmMessage alarm;
+        int deviceId = 0;
+    };
+    // Tells every other operator session (not the sender's) whose user holds
+    // them that these alarms were processed, with their stored records.
+    static void announceProcessed(
+        PlatformEngine &engine, const QVector<Processed> &processed, qint64 senderSerial);
+
 private:
     int search(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
     int process(const OstrelMessage &request, OstrelResponseMessage &answer, const RequestContext &context);
@@ -59,6 +83,7 @@ private:
     void pushStored(const OstrelAlarmMessage &alarm, int deviceId);
     // The users who receive server alarms: those holding the real-time page.
     QSet<int> serverAlarmReceivers() const;
+    static QSet<int> serverAlarmReceivers(const PlatformStore &store);
 
     // The device an alarm's uid names (a device, or a channel and its
     // device), with the channel's name when it is a channel.

@@ -1,5 +1,6 @@
 #include "OverTemperatureModule.h"
 
+#include "AlarmModule.h"
 #include "HealthModule.h"
 
 #include "MenuIds.h"
@@ -46,6 +47,22 @@ QJsonObject listedRow(const QJsonObject &stored)
 }
 
 } // namespace
+
+AlarmModule::Processed OverTemperatureModule::processedAlarm(const QJsonObject &alarm, bool isInRecords) const
+{
+    // The alarm's stored record where it has one (a later search shows
+    // that); else the over-temperature row's own alarm, seen by the holders
+    // of its channel's device.
+    AlarmModule::Processed processed;
+    const int alarmId = alarm.value(QLatin1String("id")).toInt();
+    if (isInRecords && AlarmModule::storedAlarm(store(), alarmId, processed.alarm, &processed.deviceId))
+        return processed;
+    ostrel::recordFromJson(alarm, processed.alarm, nullptr);
+    ChannelRow channel;
+    if (store().channelByUid(alarm.value(QLatin1String("uid")).toString(), channel))
+        processed.deviceId = channel.deviceId;
+    return processed;
+}
 
 bool OverTemperatureModule::createTables(QString *errorText)
 {
@@ -180,11 +197,14 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 return 0;
             }),
         // Stores status, note, actual temperature, confirmation and reason;
-        // the processor is the session's user, the time the platform's.
+        // the processor is the session's user, the time the platform's. An
+        // alarm processed before keeps its processing and comes back in the
+        // answer as stored (code AlarmModule::kProcessedBefore).
         typedHandler<OstrelSetOverTemperatureAlarmRequestMessage,
             OstrelSetOverTemperatureAlarmResponseMessage>(
-            [this](const auto &request, auto &, const RequestContext &context) {
+            [this](const auto &request, auto &answer, const RequestContext &context) {
                 OstrelProcessedOverTemperatureAlarmNotifyMessage processed;
+                QVector<AlarmModule::Processed> announced;
                 const QString now = engine().now().toString(QLatin1String(kTimeFormat));
                 for (const OstrelProcessOverTemperatureAlarm &step : request.getListAlarmMessage()) {
                     QSqlQuery read = store().query(QStringLiteral(
@@ -196,6 +216,14 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     const bool isInRecords = read.value(1).toInt() == 1;
                     read.finish();
                     QJsonObject alarm = row.value(QLatin1String("alarm")).toObject();
+                    // Processed here, or as an alarm record (the alarm
+                    // processing dialogs process it that way too).
+                    const AlarmModule::Processed stored = processedAlarm(alarm, isInRecords);
+                    if (AlarmModule::isProcessed(alarm.value(QLatin1String("status")).toInt())
+                        || (isInRecords && AlarmModule::isProcessed(stored.alarm.get_status()))) {
+                        answer.processed_before.push_back(stored.alarm);
+                        continue;
+                    }
                     alarm.insert(QStringLiteral("status"), step.get_process_state());
                     alarm.insert(QStringLiteral("note"), QString::fromStdString(step.get_note()));
                     alarm.insert(QStringLiteral("accepter"), context.userName);
@@ -233,6 +261,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                         search.exec();
                     }
                     processed.alarm_ids.push_back(step.get_alarm_id());
+                    announced.append(processedAlarm(alarm, isInRecords));
                 }
                 // Operators only: analysis-server sessions are logged in too.
                 QList<PlatformSession *> operators;
@@ -240,8 +269,10 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     if (session->server() == QLatin1String("platform"))
                         operators.append(session);
                 }
-                push(operators, processed);
-                return 0;
+                if (!processed.alarm_ids.empty())
+                    push(operators, processed);
+                AlarmModule::announceProcessed(engine(), announced, context.sessionSerial);
+                return answer.processed_before.empty() ? 0 : AlarmModule::kProcessedBefore;
             }),
     };
 }

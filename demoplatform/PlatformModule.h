@@ -62,7 +62,7 @@ protected:
     bool push(
         const QList<PlatformSession *> &targets, const QString &className, const QJsonObject &fields) const;
     void push(const QList<PlatformSession *> &targets, const OstrelMessage &message) const;
-    // Every logged-in session except the sender's.
+    // Every logged-in session except the sender's own (by its serial).
     QList<PlatformSession *> otherSessions(const RequestContext &context) const;
     QList<PlatformSession *> sessionsOfUsers(const QSet<int> &userIds) const;
 

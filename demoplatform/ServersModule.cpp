@@ -454,7 +454,7 @@ int ServersModule::startJob(Job job, const QString &path, const RequestContext &
         return kInvalidArgument;
     m_job = job;
     m_backupPath = path;
-    m_nRequesterHandle = context.handle;
+    m_requesterSerial = context.sessionSerial;
     m_nProgress = 0;
     pushProgress(0);
     m_timer.start();
@@ -480,7 +480,7 @@ void ServersModule::step()
             OstrelUserLogoutNotifyMessage logout;
             logout.reason = kLogoutForRestore;
             RequestContext requester;
-            requester.handle = m_nRequesterHandle;
+            requester.sessionSerial = m_requesterSerial;
             push(otherSessions(requester), logout);
         }
     }
@@ -530,7 +530,7 @@ void ServersModule::pushProgress(int progress)
 {
     QList<PlatformSession *> requester;
     for (PlatformSession *session : engine().sessions()) {
-        if (session->isLoggedIn() && session->handle() == m_nRequesterHandle)
+        if (session->isLoggedIn() && session->serial() == m_requesterSerial)
             requester.append(session);
     }
     if (m_job == Job::Backup) {

@@ -77,7 +77,7 @@ private:
     QTimer m_timer;
     Job m_job = Job::None;
     int m_nProgress = 0;
-    int m_nRequesterHandle = 0;
+    qint64 m_requesterSerial = 0; // the requesting session (PlatformSession::serial)
     QString m_backupPath; // the archive to write, or the database to restore from
     int m_backupKind = 0;
     std::unique_ptr<QTemporaryDir> m_restoreFolder;

@@ -305,6 +305,9 @@ signals:
     void signalDeviceUpgradeNotifyReceived(ST_MSGDevUpdateProgressList list);
     void signalUpdateDeviceTree(OstrelDeviceShowType showType);
     void signalProcessOverTemperatureAlarm(std::vector<int32_t> alarmIds);
+    // Alarms another session processed, as the platform stores them
+    // (accepter, accept time, note).
+    void signalAlarmsProcessedElsewhere(QVector<OstrelAlarmMessage> alarms);
     // After withdrawPrivileges: the channels that lost privileges (with
     // those lost and those still held) and the menus taken away.
     void signalPrivilegesRevoked(OstrelRevokedChannelList channels, std::vector<int32_t> menuIds);

@@ -92,6 +92,12 @@ const std::vector<NotifyKind> &notifyKinds()
                 return emitFrom<OstrelPrivilegeRevokedNotifyMessage>(
                     m, [&c](const auto &n) { c.withdrawPrivileges(n.channels, n.menu_ids); });
             } },
+        { "OstrelProcessedAlarmNotifyMessage",
+            [](NotifyHandler &, KptClient &c, OstrelMessage *m) {
+                return emitFrom<OstrelProcessedAlarmNotifyMessage>(m, [&c](const auto &n) {
+                    emit c.signalAlarmsProcessedElsewhere(QVector<OstrelAlarmMessage>(n.alarms.begin(), n.alarms.end()));
+                });
+            } },
         { "OstrelProcessedOverTemperatureAlarmNotifyMessage",
             [](NotifyHandler &, KptClient &c, OstrelMessage *m) {
                 return emitFrom<OstrelProcessedOverTemperatureAlarmNotifyMessage>(

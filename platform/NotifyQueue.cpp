@@ -15,10 +15,10 @@ NotifyQueue::DropRank NotifyQueue::rankOf(const OstrelMessage &message)
         return DropRank::OnlineState;
     if (name == "OstrelAlarmNotifyMessage")
         return DropRank::Alarm;
-    // A processed over-temperature alarm, a forced logout, an added channel
-    // and revoked privileges change what the operator must see or the
-    // caches.
-    static const char *const kKept[] = { "OstrelProcessedOverTemperatureAlarmNotifyMessage",
+    // A processed alarm, a forced logout, an added channel and revoked
+    // privileges change what the operator must see or the caches.
+    static const char *const kKept[] = { "OstrelProcessedAlarmNotifyMessage",
+        "OstrelProcessedOverTemperatureAlarmNotifyMessage",
         "OstrelUserLogoutNotifyMessage", "OstrelAddChannelNotifyMessage", "OstrelPrivilegeRevokedNotifyMessage" };
     for (const char *kept : kKept) {
         if (name == kept)

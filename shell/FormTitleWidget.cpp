@@ -191,6 +191,10 @@ void FormTitleWidget::slotMainFlag(bool isMain)
         return;
     connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived, this,
         &FormTitleWidget::slot_alarmNotifyReceived, Qt::UniqueConnection);
+    // Alarms that left the list change the badge only: no text, no sound,
+    // no dialog for an alarm that did not arrive.
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalRealAlarmsChanged, this,
+        &FormTitleWidget::slotRealAlarmsChanged, Qt::UniqueConnection);
     connect(KptClient::getInstance(), &KptClient::signalCompareNotifyReceived, this,
         &FormTitleWidget::slotCompareNotifyReceived, Qt::UniqueConnection);
 }
@@ -221,6 +225,12 @@ void FormTitleWidget::slot_alarmNotifyReceived(OstrelAlarmMessage alarm, int cou
             qDebug() << "FormTitleWidget::slot_alarmNotifyReceived   g_KptClient->getAlarmTypeByCode fail ";
     }
     slotPlaySound(0, QString());
+}
+
+void FormTitleWidget::slotRealAlarmsChanged(OstrelAlarmMessage, int count)
+{
+    if (m_alarmSettings.AlarmType != kAlarmTypeHidden)
+        m_lamp->setCount(count);
 }
 
 bool FormTitleWidget::isOverTemperature(const OstrelCompareNotifyInfo &notification)

@@ -56,6 +56,8 @@ signals:
 
 public slots:
     void slot_alarmNotifyReceived(OstrelAlarmMessage alarm, int count);
+    // The real-time list lost alarms: the badge follows, nothing else.
+    void slotRealAlarmsChanged(OstrelAlarmMessage newest, int count);
     void slotCompareNotifyReceived(OstrelCompareNotifyMessageList list);
     void slotAlarmConfigChanged(AppConfigAlarm config);
     void slotLoginConfigChanged(AppConfigLogin config);

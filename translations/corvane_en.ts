@@ -3113,6 +3113,21 @@
         </message>
     </context>
     <context>
+        <name>KptClientAlarmManager</name>
+        <message>
+            <source>TK_AlarmProcessedBy</source>
+            <translation>Alarm %1 was already processed by %2 at %3: that processing stays, the alarm has left this list</translation>
+        </message>
+        <message>
+            <source>TK_AlarmProcessedElsewhere</source>
+            <translation>Alarm %1 was processed elsewhere: it has left this list, nothing is lost</translation>
+        </message>
+        <message>
+            <source>TK_AndMoreProcessedBefore</source>
+            <translation>and %1 more alarms processed before</translation>
+        </message>
+    </context>
+    <context>
         <name>LayoutWindow</name>
         <message>
             <source>TK_DeviceNull</source>
@@ -3937,10 +3952,6 @@
         <message>
             <source>TK_ProceeSuccess</source>
             <translation>Processed</translation>
-        </message>
-        <message>
-            <source>TK_AlarmProcessedElsewhere</source>
-            <translation>Alarm %1 was processed elsewhere: it has left this list, nothing is lost</translation>
         </message>
         <message>
             <source>TK_GetFailed</source>
@@ -6109,6 +6120,10 @@
         <message>
             <source>OSTREL_ERROR_DB_SET_ALARMMESSAGE_TIME_ERROR</source>
             <translation>Changing the alarm failed: invalid time</translation>
+        </message>
+        <message>
+            <source>OSTREL_ERROR_DB_SET_ALARMMESSAGE_PROCESSED</source>
+            <translation>The alarm was already processed by another operator</translation>
         </message>
         <message>
             <source>OSTREL_ERROR_DB_ADD_USERLOG_EMPTY</source>

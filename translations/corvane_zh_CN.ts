@@ -3111,6 +3111,21 @@
         </message>
     </context>
     <context>
+        <name>KptClientAlarmManager</name>
+        <message>
+            <source>TK_AlarmProcessedBy</source>
+            <translation>报警 %1 已由 %2 于 %3 处理：保留该处理，报警已移出此列表</translation>
+        </message>
+        <message>
+            <source>TK_AlarmProcessedElsewhere</source>
+            <translation>报警 %1 已在别处处理，已移出此列表，未丢失任何内容</translation>
+        </message>
+        <message>
+            <source>TK_AndMoreProcessedBefore</source>
+            <translation>另有 %1 条报警此前已被处理</translation>
+        </message>
+    </context>
+    <context>
         <name>LayoutWindow</name>
         <message>
             <source>TK_DeviceNull</source>
@@ -3935,10 +3950,6 @@
         <message>
             <source>TK_ProceeSuccess</source>
             <translation>处理成功</translation>
-        </message>
-        <message>
-            <source>TK_AlarmProcessedElsewhere</source>
-            <translation>报警 %1 已在别处处理，已移出此列表，未丢失任何内容</translation>
         </message>
         <message>
             <source>TK_GetFailed</source>
@@ -6107,6 +6118,10 @@
         <message>
             <source>OSTREL_ERROR_DB_SET_ALARMMESSAGE_TIME_ERROR</source>
             <translation>修改报警信息失败:时间错误</translation>
+        </message>
+        <message>
+            <source>OSTREL_ERROR_DB_SET_ALARMMESSAGE_PROCESSED</source>
+            <translation>该报警已被其他操作员处理</translation>
         </message>
         <message>
             <source>OSTREL_ERROR_DB_ADD_USERLOG_EMPTY</source>

@@ -127,6 +127,8 @@ void AlarmRealWidget::initForm()
         &AlarmRealWidget::slotAlarmNotifyReceived);
     connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmsProcessed, this,
         &AlarmRealWidget::slotAlarmsProcessed);
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalRealAlarmsChanged, this,
+        &AlarmRealWidget::slotRealAlarmsChanged);
     connect(AppConfigHelper::getInstance(), &AppConfigHelper::signalAlarmConfigChanged, this,
         &AlarmRealWidget::slotAlarmConfigChanged);
     connect(m_pageTool, &ZqPageToolView::signalGoToPage, this, &AlarmRealWidget::slotGoToPage);
@@ -213,11 +215,16 @@ void AlarmRealWidget::slotAlarmNotifyReceived(OstrelAlarmMessage alarm, int coun
     Q_UNUSED(count)
     if (!isVisible() || m_checkBoxStopRefresh->isChecked())
         return;
-    // An announcement of the list without a new alarm (processing removed
-    // some) has an empty record; its list is shown all the same.
-    if (alarm.get_id() != 0 && !KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code()))
+    if (!KptClient::getInstance()->getAlarmTypeByCode(alarm.get_alarm_type_code()))
         return; // no row for an unknown type
     scheduleRefresh();
+}
+
+void AlarmRealWidget::slotRealAlarmsChanged(OstrelAlarmMessage, int)
+{
+    // Processing removed some: the page fills up from the list.
+    if (isVisible() && !m_checkBoxStopRefresh->isChecked())
+        scheduleRefresh();
 }
 
 void AlarmRealWidget::scheduleRefresh()

@@ -81,6 +81,7 @@ signals:
 
 public slots:
     void slotAlarmNotifyReceived(OstrelAlarmMessage alarm, int count);
+    void slotRealAlarmsChanged(OstrelAlarmMessage newest, int count);
     void slotGoToPage(int page, int pageSize);
     void slotOperatorButtonClicked(ZqOperatorType type, const QString &key);
     void slotAlarmProcessFinised();

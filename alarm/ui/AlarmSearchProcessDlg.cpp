@@ -42,6 +42,14 @@ constexpr int kAlarmListWidthPx = 900;
 const char kAcceptTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 const char kDefaultTemperature[] = "36.5";
 
+QVector<int> idsOf(const QVector<OstrelAlarmMessage> &alarms)
+{
+    QVector<int> ids;
+    for (const OstrelAlarmMessage &alarm : alarms)
+        ids.append(alarm.get_id());
+    return ids;
+}
+
 QString acceptTime()
 {
     return QDateTime::currentDateTime().toString(QLatin1String(kAcceptTimeFormat));
@@ -236,13 +244,22 @@ bool AlarmSearchProcessDlg::isAlreadyProcessed(const OstrelAlarmMessage &alarm)
 
 void AlarmSearchProcessDlg::warnAlreadyProcessed(int count)
 {
-    if (count <= 0)
+    if (count > 0)
+        warn(tr("TK_AlarmAlreadyProcessed") + QStringLiteral("(%1)").arg(count));
+}
+
+void AlarmSearchProcessDlg::warn(const QString &text)
+{
+    // Where the operator looks: on the dialog while it is open (a toast on
+    // the page would lie behind it), on the page once it has closed.
+    if (!isHidden()) {
+        setTips(text, ZqMessageBoxFlowDownWidget::Warning);
         return;
-    const QString text = tr("TK_AlarmAlreadyProcessed") + QStringLiteral("(%1)").arg(count);
+    }
     if (auto *owner = qobject_cast<BaseWidget *>(parentWidget()))
         owner->setTips(text, ZqMessageBoxFlowDownWidget::Warning);
     else
-        setTips(text, ZqMessageBoxFlowDownWidget::Warning);
+        ZqMessageBoxFlowDownWidget::showWhereSeen(text, parentWidget(), ZqMessageBoxFlowDownWidget::Warning);
 }
 
 void AlarmSearchProcessDlg::openDialog(const QVector<OstrelAlarmMessage> &alarms)
@@ -256,8 +273,8 @@ void AlarmSearchProcessDlg::openDialog(const QVector<OstrelAlarmMessage> &alarms
     m_mapOverTemp.clear();
     showAlarms(alarms);
     applyMode();
-    warnAlreadyProcessed(int(std::count_if(alarms.cbegin(), alarms.cend(), isAlreadyProcessed)));
     showInCenter();
+    warnAlreadyProcessed(int(std::count_if(alarms.cbegin(), alarms.cend(), isAlreadyProcessed)));
 }
 
 void AlarmSearchProcessDlg::openDialog(const QMap<int, OstrelAlarmMessage> &alarms)
@@ -272,8 +289,8 @@ void AlarmSearchProcessDlg::openDialog(const QMap<int, OstrelAlarmMessage> &alar
     m_lineEditActualTemp->setText(QLatin1String(kDefaultTemperature));
     showAlarms(alarms.values().toVector());
     applyMode();
-    warnAlreadyProcessed(int(std::count_if(alarms.cbegin(), alarms.cend(), isAlreadyProcessed)));
     showInCenter();
+    warnAlreadyProcessed(int(std::count_if(alarms.cbegin(), alarms.cend(), isAlreadyProcessed)));
 }
 
 void AlarmSearchProcessDlg::showAlarms(const QVector<OstrelAlarmMessage> &alarms)
@@ -347,13 +364,19 @@ void AlarmSearchProcessDlg::processAlarm()
     m_isSending = true;
     const bool isTaken = manager->updateProcessedAlarms(processed);
     m_isSending = false;
-    if (!isTaken) {
+    const bool isPartly = !isTaken && manager->getLastResult() == KptClientAlarmManager::kProcessedBefore;
+    if (!isTaken && !isPartly) {
         qDebug() << "AlarmSearchProcessDlg::processAlarm updateAlarms fail" << manager->getLastErrorString();
         setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
         return;
     }
     m_listAlarms.clear();
-    finish();
+    // Alarms another operator processed first keep his processing: the
+    // operator is told whose, and "processed" only when some were his.
+    const QVector<OstrelAlarmMessage> before = isPartly ? manager->processedBefore() : QVector<OstrelAlarmMessage>();
+    finish(before.size() < processed.size());
+    if (!before.isEmpty())
+        warn(manager->processedByText(idsOf(before)));
 }
 
 void AlarmSearchProcessDlg::processOverTempAlarm()
@@ -372,6 +395,8 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
     loading->startLoadding(0);
     KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     bool failed = false;
+    const int open = m_mapOverTemp.size() - leftOut;
+    QVector<OstrelAlarmMessage> before;
     // Ascending alarm id; an entry leaves the map once the platform took it,
     // so that a retry sends only what is still open.
     for (auto it = m_mapOverTemp.begin(); it != m_mapOverTemp.end();) {
@@ -391,6 +416,12 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
         m_isSending = true;
         const bool isTaken = manager->processOverTempAlarm({ record });
         m_isSending = false;
+        if (!isTaken && manager->getLastResult() == KptClientAlarmManager::kProcessedBefore) {
+            // Processed first by another operator: his processing stays.
+            before += KptClientAlarmManager::getInstance()->processedBefore();
+            it = m_mapOverTemp.erase(it);
+            continue;
+        }
         if (!isTaken) {
             qDebug() << "processOverTempAlarm failed! " << manager->getLastErrorString();
             setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
@@ -401,39 +432,51 @@ void AlarmSearchProcessDlg::processOverTempAlarm()
     }
     loading->stopLoadding();
     loading->deleteLater();
-    if (failed)
+    if (failed) {
+        if (!before.isEmpty())
+            warn(KptClientAlarmManager::getInstance()->processedByText(idsOf(before)));
         return;
+    }
     m_mapOverTemp.clear();
-    finish();
+    finish(before.size() < open);
+    if (!before.isEmpty())
+        warn(KptClientAlarmManager::getInstance()->processedByText(idsOf(before)));
 }
 
 void AlarmSearchProcessDlg::slotAlarmsProcessed(const QVector<int> &alarmIds)
 {
     if (m_isSending || (m_listAlarms.isEmpty() && m_mapOverTemp.isEmpty()))
         return;
-    const int before = m_listAlarms.size() + m_mapOverTemp.size();
-    m_listAlarms.erase(std::remove_if(m_listAlarms.begin(), m_listAlarms.end(),
-                           [&](const OstrelAlarmMessage &alarm) { return alarmIds.contains(alarm.get_id()); }),
-        m_listAlarms.end());
-    for (const int id : alarmIds)
-        m_mapOverTemp.remove(id);
-    if (m_listAlarms.size() + m_mapOverTemp.size() == before)
+    QVector<int> gone;
+    for (const int id : alarmIds) {
+        const bool isListed = m_mapOverTemp.remove(id) > 0
+            || std::any_of(m_listAlarms.cbegin(), m_listAlarms.cend(),
+                [id](const OstrelAlarmMessage &alarm) { return alarm.get_id() == id; });
+        if (isListed)
+            gone.append(id);
+    }
+    if (gone.isEmpty())
         return;
+    m_listAlarms.erase(std::remove_if(m_listAlarms.begin(), m_listAlarms.end(),
+                           [&](const OstrelAlarmMessage &alarm) { return gone.contains(alarm.get_id()); }),
+        m_listAlarms.end());
     for (int row = m_listWidgetAlarms->count() - 1; row >= 0; --row) {
-        if (alarmIds.contains(m_listWidgetAlarms->item(row)->data(Qt::UserRole).toInt()))
+        if (gone.contains(m_listWidgetAlarms->item(row)->data(Qt::UserRole).toInt()))
             delete m_listWidgetAlarms->takeItem(row);
     }
     if (m_listAlarms.isEmpty() && m_mapOverTemp.isEmpty() && isVisible()) {
-        // Nothing left to confirm: the operator's work is done elsewhere.
+        // Nothing left to confirm: the operator's work is done elsewhere,
+        // and he is told by whom.
         closeDialog();
-        warnAlreadyProcessed(before);
+        warn(KptClientAlarmManager::getInstance()->processedByText(gone));
     }
 }
 
-void AlarmSearchProcessDlg::finish()
+void AlarmSearchProcessDlg::finish(bool isAnyProcessed)
 {
     closeDialog();
-    emit signalAlarmFinished();
+    if (isAnyProcessed)
+        emit signalAlarmFinished();
 }
 
 void AlarmSearchProcessDlg::on_pushButtonCancel_clicked()

@@ -74,13 +74,16 @@ public slots:
 private:
     void buildForm();
     void applyMode();
-    // Shows the warning over the owner page when some were left out.
+    // Warns, on the dialog while it is open, when some were left out.
     void warnAlreadyProcessed(int count);
+    // A warning on the open dialog, or on the owner page once it closed.
+    void warn(const QString &text);
     // Lists the alarms of this open and empties the note.
     void showAlarms(const QVector<OstrelAlarmMessage> &alarms);
     void processAlarm();
     void processOverTempAlarm();
-    void finish();
+    // Closes; signals the owner when any alarm was processed here.
+    void finish(bool isAnyProcessed = true);
     QString currentUserName() const;
 
     QLabel *m_labelActualTemp = nullptr;

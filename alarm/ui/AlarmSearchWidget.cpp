@@ -56,6 +56,10 @@ void AlarmSearchWidget::initForm()
     m_batchDialog = new AlarmSearchProcessDlg(this);
     connect(m_batchDialog, &AlarmSearchProcessDlg::signalAlarmFinished, this,
         &AlarmSearchWidget::slotAlarmProcessFinised);
+    // Rows of alarms processed anywhere (another program included) show
+    // their processing at once.
+    connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmsProcessed, this,
+        &AlarmSearchWidget::slotAlarmsProcessed);
     m_videoDialog = new FormAlarmVideoWidget(this);
     connect(m_videoDialog, &FormAlarmVideoWidget::download, this, &AlarmSearchWidget::download);
     connect(m_videoDialog, &FormAlarmVideoWidget::lockscreen, this, &AlarmSearchWidget::lockscreen);
@@ -276,6 +280,27 @@ void AlarmSearchWidget::downloadAlarm(const QString &key)
     }
     const QPair<QString, QString> range = clipRange(text(alarm.get_alarm_time()));
     emit download(uid, range.first, range.second);
+}
+
+void AlarmSearchWidget::slotAlarmsProcessed(const QVector<int> &alarmIds)
+{
+    KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
+    bool isChanged = false;
+    for (OstrelAlarmMessage &alarm : m_listAlarms) {
+        OstrelAlarmMessage processing;
+        if (!alarmIds.contains(alarm.get_id()) || !manager->knownProcessing(alarm.get_id(), processing))
+            continue;
+        alarm.set_status(processing.get_status());
+        alarm.set_accepter(processing.get_accepter());
+        alarm.set_occupier(processing.get_occupier());
+        alarm.set_accept_time(processing.get_accept_time());
+        alarm.set_note(processing.get_note());
+        alarm.set_rank_code(processing.get_rank_code());
+        m_hashAlarms.insert(alarm.get_id(), alarm);
+        isChanged = true;
+    }
+    if (isChanged)
+        m_table->updateTableData(rowsOf(m_listAlarms, m_firstNumber));
 }
 
 void AlarmSearchWidget::slotAlarmProcessFinised()

@@ -61,6 +61,8 @@ public slots:
     void slotGoToPage(int page, int pageSize);
     void slotOperatorButtonClicked(ZqOperatorType type, const QString &key);
     void slotAlarmProcessFinised();
+    // Alarms processed here or elsewhere: their rows show the processing.
+    void slotAlarmsProcessed(const QVector<int> &alarmIds);
 
 private:
     QList<ZqTableColumn> columns() const;

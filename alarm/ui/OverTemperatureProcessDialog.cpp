@@ -308,9 +308,16 @@ void OverTemperatureProcessDialog::setDialogType(int type, const QString &title)
 
 void OverTemperatureProcessDialog::appendAlarm(const QPair<int, QVariant> &alarm, bool isLive)
 {
-    if (m_pending.size() >= kMaxPending)
-        m_pending.removeFirst();
-    m_pending.append({ alarm.first, alarm.second, isLive });
+    // An alarm waits here once, however often it is handed in.
+    const int alarmId = alarmIdOf(alarm.second);
+    const bool isQueued = alarmId > 0
+        && std::any_of(m_pending.cbegin(), m_pending.cend(),
+            [alarmId](const PendingAlarm &pending) { return alarmIdOf(pending.payload) == alarmId; });
+    if (!isQueued) {
+        if (m_pending.size() >= kMaxPending)
+            m_pending.removeFirst();
+        m_pending.append({ alarm.first, alarm.second, isLive });
+    }
     if (isHidden()) {
         activateWindow();
         showInCenter();
@@ -642,7 +649,10 @@ void OverTemperatureProcessDialog::processRealTimeAlarm()
     if (!isTaken) {
         qDebug() << "OverTemperatureProcessDialog::processRealTimeAlarm  updateAlarms fail  alarmid " << alarm.get_id()
                  << manager->getLastErrorString();
-        setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
+        if (manager->getLastResult() == KptClientAlarmManager::kProcessedBefore)
+            slotAlarmsProcessed({ alarm.get_id() }); // the first processing stays; says whose
+        else
+            setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
         return;
     }
     m_nAlarmId = alarm.get_id();
@@ -723,8 +733,9 @@ void OverTemperatureProcessDialog::slotAlarmsProcessed(const QVector<int> &alarm
         refreshNavigation();
         return;
     }
-    // The operator is told why the alarm went: its work is done, not lost.
-    const QString tip = tr("TK_AlarmProcessedElsewhere").arg(shownId);
+    // The operator is told why the alarm went, and by whom: its work is
+    // done, not lost.
+    const QString tip = KptClientAlarmManager::getInstance()->processedByText(shownId);
     if (m_pending.isEmpty()) {
         clearAlarmList();
         closeDialog();
@@ -1126,7 +1137,10 @@ void OverTemperatureProcessDialog::processTemperatureAlarm()
     if (!isTaken) {
         qWarning() << "OverTemperatureProcessDialog::processTemperatureAlarm  failed! "
                    << manager->getLastErrorString();
-        setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
+        if (manager->getLastResult() == KptClientAlarmManager::kProcessedBefore)
+            slotAlarmsProcessed({ alarmId }); // the first processing stays; says whose
+        else
+            setTips(tr("TK_ProcessFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
         return;
     }
     qDebug() << "OverTemperatureProcessDialog::processTemperatureAlarm  alarmid" << alarmId;

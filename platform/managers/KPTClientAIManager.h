@@ -225,7 +225,9 @@ public:
         OstrelGetOverTemperatureAlarmResponseMessage &response);
     // GUI thread. On success the alarms leave the real-time alarm list
     // (KptClientAlarmManager::takeProcessed), as alarms processed through
-    // that manager do.
+    // that manager do; so they do when some were processed before (last
+    // result KptClientAlarmManager::kProcessedBefore, false returned, the
+    // alarm manager's processedBefore() names them).
     bool processOverTempAlarm(const std::vector<OstrelProcessOverTemperatureAlarm> &alarms);
     QHash<int, std::string> getOverTempReasons() const;
 

@@ -55,13 +55,16 @@ bool KPTClientAIManager::processOverTempAlarm(const std::vector<OstrelProcessOve
     OstrelSetOverTemperatureAlarmRequestMessage request;
     request.setListAlarmMessage(alarms);
     OstrelSetOverTemperatureAlarmResponseMessage response;
-    if (!send(request, response, "") || response.getCode() != 0)
+    const bool isTaken = send(request, response, "") && response.getCode() == 0;
+    // Alarms processed before keep their first processing: they are
+    // processed all the same, and the alarm manager says by whom.
+    if (!isTaken && m_nLastResult != KptClientAlarmManager::kProcessedBefore)
         return false;
     QVector<int> ids;
     for (const OstrelProcessOverTemperatureAlarm &alarm : alarms)
         ids.append(alarm.get_alarm_id());
-    KptClientAlarmManager::getInstance()->takeProcessed(ids);
-    return true;
+    KptClientAlarmManager::getInstance()->takeProcessed(ids, response.processed_before);
+    return isTaken;
 }
 
 QHash<int, std::string> KPTClientAIManager::getOverTempReasons() const

@@ -20,6 +20,8 @@ KptClientAlarmManager::KptClientAlarmManager()
 {
     connect(KptClient::getInstance(), &KptClient::signalAlarmNotifyReceived, this,
         &KptClientAlarmManager::slotAlarmNotifyReceived);
+    connect(KptClient::getInstance(), &KptClient::signalAlarmsProcessedElsewhere, this,
+        &KptClientAlarmManager::slotAlarmsProcessedElsewhere);
 }
 
 OstrelAlarmMessage KptClientAlarmManager::toAlarmMessage(const OstrelAlarmInfo &info)
@@ -78,33 +80,105 @@ bool KptClientAlarmManager::listRealAlarms(int pageNum, int pageSize, QVector<Os
 
 bool KptClientAlarmManager::updateProcessedAlarms(const QVector<OstrelAlarmMessage> &alarms)
 {
-    // The platform must take the processing first: alarms it refused stay in
-    // the list, so that the operator can process them again.
-    if (!setAlarmMessages(alarms))
+    m_processedBefore.clear();
+    OstrelSetAlarmMessageRequestMessage request;
+    request.setListAlarmMessage(std::vector<OstrelAlarmMessage>(alarms.begin(), alarms.end()));
+    OstrelSetAlarmMessageResponseMessage response;
+    const bool isTaken = exchange(request, response);
+    // The platform must take the processing first: alarms it refused for
+    // any other reason stay in the list, so that the operator can process
+    // them again.
+    if (!isTaken && m_nLastResult != kProcessedBefore)
         return false;
     QVector<int> ids;
     ids.reserve(alarms.size());
-    for (const OstrelAlarmMessage &processed : alarms)
+    for (const OstrelAlarmMessage &processed : alarms) {
         ids.append(processed.get_id());
-    takeProcessed(ids);
-    return true;
+        remember(processed);
+    }
+    takeProcessed(ids, response.processed_before);
+    return isTaken;
 }
 
-void KptClientAlarmManager::takeProcessed(const QVector<int> &alarmIds)
+void KptClientAlarmManager::takeProcessed(
+    const QVector<int> &alarmIds, const std::vector<OstrelAlarmMessage> &processedBefore)
 {
-    for (const int id : alarmIds) {
+    m_processedBefore = QVector<OstrelAlarmMessage>(processedBefore.begin(), processedBefore.end());
+    for (const OstrelAlarmMessage &kept : processedBefore)
+        remember(kept);
+    QVector<int> ids = alarmIds;
+    for (const OstrelAlarmMessage &kept : processedBefore) {
+        if (!ids.contains(kept.get_id()))
+            ids.append(kept.get_id());
+    }
+    for (const int id : qAsConst(ids)) {
         const auto it = std::find_if(m_listRealAlarms.begin(), m_listRealAlarms.end(),
             [id](const OstrelAlarmMessage &alarm) { return alarm.get_id() == id; });
         if (it != m_listRealAlarms.end())
             m_listRealAlarms.erase(it);
     }
-    emit signalAlarmsProcessed(alarmIds);
+    emit signalAlarmsProcessed(ids);
     announceHead();
+}
+
+void KptClientAlarmManager::slotAlarmsProcessedElsewhere(const QVector<OstrelAlarmMessage> &alarms)
+{
+    QVector<int> ids;
+    ids.reserve(alarms.size());
+    for (const OstrelAlarmMessage &alarm : alarms) {
+        remember(alarm);
+        ids.append(alarm.get_id());
+    }
+    // What this program's own last processing found stays as it was.
+    const QVector<OstrelAlarmMessage> ownBefore = m_processedBefore;
+    takeProcessed(ids);
+    m_processedBefore = ownBefore;
+}
+
+void KptClientAlarmManager::remember(const OstrelAlarmMessage &processing)
+{
+    const int id = processing.get_id();
+    if (!m_knownProcessings.contains(id)) {
+        m_knownOrder.append(id);
+        if (m_knownOrder.size() > kMaxKnownProcessings)
+            m_knownProcessings.remove(m_knownOrder.takeFirst());
+    }
+    m_knownProcessings.insert(id, processing);
+}
+
+bool KptClientAlarmManager::knownProcessing(int alarmId, OstrelAlarmMessage &alarm) const
+{
+    const auto found = m_knownProcessings.constFind(alarmId);
+    if (found == m_knownProcessings.constEnd())
+        return false;
+    alarm = found.value();
+    return true;
+}
+
+QString KptClientAlarmManager::processedByText(int alarmId) const
+{
+    OstrelAlarmMessage alarm;
+    if (!knownProcessing(alarmId, alarm) || alarm.get_accepter().empty())
+        return tr("TK_AlarmProcessedElsewhere").arg(alarmId);
+    return tr("TK_AlarmProcessedBy")
+        .arg(alarmId)
+        .arg(QString::fromStdString(alarm.get_accepter()), QString::fromStdString(alarm.get_accept_time()));
+}
+
+QString KptClientAlarmManager::processedByText(const QVector<int> &alarmIds) const
+{
+    constexpr int kNamed = 3;
+    QStringList sentences;
+    for (int i = 0; i < alarmIds.size() && i < kNamed; ++i)
+        sentences << processedByText(alarmIds.at(i));
+    if (alarmIds.size() > kNamed)
+        sentences << tr("TK_AndMoreProcessedBefore").arg(alarmIds.size() - kNamed);
+    return sentences.join(QLatin1Char(' '));
 }
 
 void KptClientAlarmManager::announceHead()
 {
-    emit signalAlarmNotifyReceived(
+    emit signalRealAlarmsChanged(
         m_listRealAlarms.isEmpty() ? OstrelAlarmMessage() : m_listRealAlarms.first(),
         m_listRealAlarms.size());
 }

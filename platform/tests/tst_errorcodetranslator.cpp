@@ -66,8 +66,8 @@ void TestErrorCodeTranslator::tableCoversExactlyTheKnownCodes()
             keys.insert(text);
         }
     }
-    QCOMPARE(known, 153);
-    QCOMPARE(keys.size(), 151);
+    QCOMPARE(known, 154);
+    QCOMPARE(keys.size(), 152);
     QCOMPARE(bare, 5);
 }
 

@@ -51,6 +51,7 @@ private slots:
     void marqueeNeedsTheLiveAlarmPrivilege();
     void platformAlarmReachesTheMarquee();
     void overTemperaturePromptSharesTheTurn();
+    void processingAnnouncesNoArrival();
     void raisedAlarmsReachMarqueeSoundAndDialog_data();
     void raisedAlarmsReachMarqueeSoundAndDialog();
     void gaugeShowsTheLargerFigure();
@@ -267,6 +268,49 @@ void TestTitleBar::overTemperaturePromptSharesTheTurn()
     emit KptClientAlarmManager::getInstance()->signalAlarmNotifyReceived(alarm, 2);
     QCOMPARE(SpeechHelper::getInstance()->queuedTexts(),
         QStringList({ "TK_AlarmMessageConfirm", "TK_OverTemperatureConfirm" }));
+}
+
+// Alarms processed (here or by another program) leave the real-time list:
+// the badge follows, but no old alarm comes to the marquee, the prompt or
+// the processing dialog again, and a single arrival is queued once.
+void TestTitleBar::processingAnnouncesNoArrival()
+{
+    QVector<QPair<int, QVariant>> queued;
+    FunctionPageRegistry::registerAlarmDialog([](QWidget *parent) { return new QWidget(parent); },
+        [&queued](QWidget *, int kind, const QVariant &payload, bool) { queued.append({ kind, payload }); });
+    const auto unregister = qScopeGuard([] { FunctionPageRegistry::registerAlarmDialog(nullptr, nullptr); });
+    setAlarmSettings(0, 1);
+    KptClientAlarmManager *manager = KptClientAlarmManager::getInstance();
+    FormTitleWidget title;
+    title.initForm();
+    title.slotMainFlag(true);
+    title.setSoundPlayer(new CountingSoundPlayer);
+    // Three alarms wait (pushed to this program's list as the platform would).
+    for (int id : { 9101, 9102, 9103 }) {
+        OstrelAlarmInfo info;
+        info.set_id(id);
+        info.set_uid("DEV00001_001");
+        info.set_channel_name("Cam1");
+        info.set_alarm_type_code(1);
+        emit KptClient::getInstance()->signalAlarmNotifyReceived(info);
+    }
+    QCOMPARE(queued.size(), 3);
+    QCOMPARE(title.lampWidget()->pendingTexts().size(), 3);
+    QCoreApplication::processEvents(); // the turn's prompt is given
+    SpeechHelper::getInstance()->stopSpeech();
+    // (Alarms of earlier tests may still arrive while events are processed.)
+    const int queuedBefore = queued.size();
+    const QStringList marqueeBefore = title.lampWidget()->pendingTexts();
+    // Two are processed elsewhere, then one of them again by a late notice.
+    manager->takeProcessed({ 9103, 9102 });
+    manager->takeProcessed({ 9103 });
+    QCOMPARE(queued.size(), queuedBefore);
+    QCOMPARE(title.lampWidget()->pendingTexts(), marqueeBefore);
+    QVERIFY(SpeechHelper::getInstance()->queuedTexts().isEmpty());
+    const int count = manager->getRealAlarmCount();
+    QCOMPARE(title.lampWidget()->badgeText(),
+        count == 0 ? QString() : count > 99 ? QStringLiteral("99+") : QString::number(count));
+    manager->takeProcessed({ 9101 });
 }
 
 void TestTitleBar::raisedAlarmsReachMarqueeSoundAndDialog_data()

@@ -876,7 +876,8 @@ void TestAlarmRealWidget::queuedAlarmProcessedElsewhereLeavesTheDialog()
     const auto told = [] {
         const QList<ToastHistory::Entry> toasts = ToastHistory::instance()->entries();
         return std::any_of(toasts.cbegin(), toasts.cend(), [](const ToastHistory::Entry &toast) {
-            return toast.text.contains(QLatin1String("TK_AlarmProcessedElsewhere"));
+            // Who processed it, as this program knows it.
+            return toast.text.contains(QLatin1String("TK_AlarmProcessedBy"));
         });
     };
     QTRY_VERIFY(told());

@@ -141,9 +141,11 @@ void TestAlarmSearchProcessDlg::processedAlarmsAreLeftOut()
     alarms[1] = done;
     const int before = m_platform->journalOf(kAlarmClass).size();
     QSignalSpy finished(m_dialog, &AlarmSearchProcessDlg::signalAlarmFinished);
+    ToastPlaces places;
     m_dialog->openDialog(alarms);
     QVERIFY(m_dialog->isVisible());
-    QTRY_COMPARE(toastText(), QStringLiteral("TK_AlarmAlreadyProcessed(1)"));
+    // On the dialog the operator looks at, not on the page behind it.
+    QTRY_COMPARE(places.latestOn(m_dialog).first, QStringLiteral("TK_AlarmAlreadyProcessed(1)"));
     m_dialog->on_pushButtonOk_clicked();
     const QJsonArray journal = m_platform->journalOf(kAlarmClass);
     QCOMPARE(journal.size(), before + 1);

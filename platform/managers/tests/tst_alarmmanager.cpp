@@ -64,6 +64,7 @@ private slots:
     void search_data();
     void search();
     void processingIsStored();
+    void processedAlarmKeepsItsFirstProcessing();
     void pushReachesOnlyHolders();
     void pacedPushStoresAndDeliversAll();
     void pacedPushRefusesBadWords_data();
@@ -171,10 +172,13 @@ void TestAlarmManager::processingRemovesFirstOfEachId()
 {
     pushLocally(501, 1); // a second entry of id 501, now at the head
     QCOMPARE(m_manager->getRealAlarmCount(), 500);
-    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    QSignalSpy arrivals(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
+    QSignalSpy spy(m_manager, &KptClientAlarmManager::signalRealAlarmsChanged);
     QVERIFY(m_manager->updateProcessedAlarms({ KptClientAlarmManager::toAlarmMessage(alarmInfo(501)),
         KptClientAlarmManager::toAlarmMessage(alarmInfo(99999)) }));
     QCOMPARE(m_manager->getRealAlarmCount(), 499);
+    // A shorter list is no arrival.
+    QCOMPARE(arrivals.count(), 0);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<OstrelAlarmMessage>().get_id(), 501); // the older copy stays
     QCOMPARE(spy.at(0).at(1).toInt(), 499);
@@ -255,6 +259,61 @@ void TestAlarmManager::processingIsStored()
     alarm.set_accept_time("yesterday");
     QVERIFY(!m_manager->setAlarmMessages({ alarm }));
     QCOMPARE(m_manager->getLastResult(), -3201);
+}
+
+// An alarm is processed once: a later processing (whoever sends it) keeps
+// the first accepter, note and time, is answered with them, and the alarm
+// leaves the real-time list all the same; in a batch the others are stored.
+void TestAlarmManager::processedAlarmKeepsItsFirstProcessing()
+{
+    const QJsonArray ids = m_platform->platform()
+                               .control({ "push-alarm", "--uid", "DEV00002_003", "--count", "2" })["ids"]
+                               .toArray();
+    const int first = ids.at(0).toInt();
+    const int second = ids.at(1).toInt();
+    QVERIFY(PlatformHarness::waitFor([&] {
+        QVector<OstrelAlarmMessage> page;
+        return m_manager->listRealAlarms(1, 2, page) && page.first().get_id() == second;
+    }));
+    QVector<OstrelAlarmMessage> alarms;
+    QVERIFY(m_manager->getAlarmMessage(1, 10, alarms, "", "", "", {}, -99999, { first, second }));
+    QCOMPARE(alarms.size(), 2);
+    OstrelAlarmMessage one = alarms.at(0).get_id() == first ? alarms.at(0) : alarms.at(1);
+    OstrelAlarmMessage two = alarms.at(0).get_id() == first ? alarms.at(1) : alarms.at(0);
+    one.set_status(2);
+    one.set_note("first note");
+    QVERIFY(m_manager->updateProcessedAlarms({ one }));
+    QVector<OstrelAlarmMessage> stored;
+    QVERIFY(m_manager->getAlarmMessage(1, 10, stored, "", "", "", {}, -99999, { first }));
+    const OstrelAlarmMessage firstProcessing = stored.value(0);
+    QCOMPARE(firstProcessing.get_note(), std::string("first note"));
+
+    // Again, in a batch with an open one, and with a note of its own.
+    one.set_note("second note");
+    two.set_status(2);
+    two.set_note("other");
+    QSignalSpy processed(m_manager, &KptClientAlarmManager::signalAlarmsProcessed);
+    QVERIFY(!m_manager->updateProcessedAlarms({ one, two }));
+    QCOMPARE(m_manager->getLastResult(), KptClientAlarmManager::kProcessedBefore);
+    QCOMPARE(m_manager->processedBefore().size(), 1);
+    const OstrelAlarmMessage answered = m_manager->processedBefore().first();
+    QCOMPARE(answered.get_id(), first);
+    QCOMPARE(answered.get_note(), std::string("first note"));
+    QCOMPARE(answered.get_accept_time(), firstProcessing.get_accept_time());
+    // Both are processed now: both leave the list.
+    QCOMPARE(processed.count(), 1);
+    QVERIFY(processed.first().first().value<QVector<int>>().contains(second));
+    QVERIFY(processed.first().first().value<QVector<int>>().contains(first));
+    QVERIFY(m_manager->getAlarmMessage(1, 10, stored, "", "", "", {}, -99999, { first, second }));
+    for (const OstrelAlarmMessage &alarm : qAsConst(stored)) {
+        QCOMPARE(alarm.get_status(), 2);
+        QCOMPARE(alarm.get_note(), std::string(alarm.get_id() == first ? "first note" : "other"));
+    }
+    OstrelAlarmMessage known;
+    QVERIFY(m_manager->knownProcessing(first, known));
+    QCOMPARE(known.get_note(), std::string("first note"));
+    QVERIFY(m_manager->processedByText(first).startsWith("TK_AlarmProcessedBy"));
+    QVERIFY(m_manager->processedByText(987654).startsWith("TK_AlarmProcessedElsewhere"));
 }
 
 void TestAlarmManager::pushReachesOnlyHolders()
