@@ -17,10 +17,12 @@ extern "C" {
 }
 
 namespace {
-// How long a picture waits for the server to finish with one of the two
-// shared images: a frame's time of a 25 fps stream. A server that never
-// sent a completion event sends none: the renderer then uses PutImage.
-constexpr int kCompletionWaitMs = 40;
+// How long a picture waits at most for the server to finish with one of
+// the two shared images, which it normally has within a frame's time: a
+// server behind on a loaded machine still gets every picture, a stopped one
+// holds no player for longer. A server that never sent a completion event
+// sends none: the renderer then uses PutImage.
+constexpr int kCompletionWaitMs = 200;
 
 bool isSwitchedOn(const char *variable)
 {

@@ -20,8 +20,8 @@ struct AVFrame;
 // into a shared-memory image (MIT-SHM) in the window's size and format,
 // which the X server copies without converting; an image is written again
 // only once the server has said it is done with it (its completion event),
-// two in turn. A picture for which the server keeps both a frame's time is
-// not drawn (the next one is). Without the extension (a remote display, or
+// two in turn. A picture for which the server keeps both for 200 ms is not
+// drawn (the next one is). Without the extension (a remote display, or
 // PEMQPLAYER_NO_SHM=1) they go as PutImage requests.
 // The picture is scaled to the window (PictureScaler), its aspect kept
 // unless stretch mode is on. draw() runs on the decode thread; every
@@ -74,8 +74,8 @@ private:
     void processEventsLocked();
     void handleEventLocked(const xcb_generic_event_t *event);
     // A shared image of at least bytes the server is done with, after
-    // waiting a frame's time at most for one; null when shared memory
-    // cannot be used or the server keeps both.
+    // waiting for one if need be; null when shared memory cannot be used or
+    // the server keeps both.
     SharedImage *takeSharedImage(size_t bytes);
     bool attach(SharedImage &image, size_t bytes);
     void release(SharedImage &image);

@@ -189,7 +189,8 @@ Figures measure(const EncodedClip &clip, int count, int seconds, QSize size, lon
     for (size_t i = 0; i < streams.size(); ++i) {
         const ST_PemqPlayerTestCounters c = countersOf(streams[i]->player);
         rates.push_back(double(c.framesDrawn - drawnBefore[i]) * 1000.0 / wallMs);
-        figures.lost += lostOf(*streams[i]) - lostBefore[i];
+        // A picture counted shown but not yet drawn at either end is no loss.
+        figures.lost += std::max<int64_t>(0, lostOf(*streams[i]) - lostBefore[i]);
         figures.isSharedImage = c.isSharedImage != 0;
     }
     figures.lowest = *std::min_element(rates.begin(), rates.end());

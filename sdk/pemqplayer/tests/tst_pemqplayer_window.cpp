@@ -172,7 +172,7 @@ void TestPemqPlayerWindow::aWindowClosedWhilePlayingEndsDrawingNotDecoding()
 {
     QWidget *window = videoWindow(QSize(320, 180));
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const EncodedClip clip(StreamProfile::defaultFor(3), 40);
+    const EncodedClip clip(StreamProfile::defaultFor(3), 75); // five seconds
     int handle = 0;
     QCOMPARE(Player_OpenStream(&handle, 0, 0, 0), 0);
     Player_SetUseTimeStamp(handle, 1);
