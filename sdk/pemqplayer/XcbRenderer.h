@@ -22,7 +22,9 @@ struct AVFrame;
 // only once the server has said it is done with it (its completion event),
 // two in turn. A picture for which the server keeps both for 200 ms is not
 // drawn (the next one is). Without the extension (a remote display, or
-// PEMQPLAYER_NO_SHM=1) they go as PutImage requests.
+// PEMQPLAYER_NO_SHM=1) they go as PutImage requests. Each renderer is one
+// of the X server's clients (256 by default): when the server takes no
+// more, its window stays undrawn and the player decodes on.
 // The picture is scaled to the window (PictureScaler), its aspect kept
 // unless stretch mode is on. draw() runs on the decode thread; every
 // method may be called from any thread.
