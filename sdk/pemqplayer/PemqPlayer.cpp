@@ -282,6 +282,7 @@ void PemqPlayer::counters(ST_PemqPlayerTestCounters *out) const
         out->queueLength = int64_t(m_queue.size());
     }
     out->audioFramesPlayed = m_sound->playedFrameCount();
+    out->framesDrawn = m_framesDrawn.load();
     std::lock_guard<std::mutex> lock(m_pictureMutex);
     out->isDrawing = m_renderer && m_renderer->isWindowAlive();
     out->isSharedImage = m_renderer && m_renderer->isUsingSharedImage();
@@ -432,8 +433,8 @@ void PemqPlayer::show(AVFrame *picture, uint64_t generation, std::unique_lock<st
             m_lastPicture = av_frame_alloc();
         av_frame_unref(m_lastPicture);
         av_frame_ref(m_lastPicture, picture);
-        if (isDrawing && m_renderer)
-            m_renderer->draw(picture);
+        if (isDrawing && m_renderer && m_renderer->draw(picture) == XcbRenderer::Outcome::Drawn)
+            ++m_framesDrawn;
     }
     if (callback) {
         const ST_PemqDecodedFrameInfo info { picture->width, picture->height, picture->pts };

@@ -4,6 +4,7 @@
 #include "PemqPlayerSDK.h"
 #include "PresentationClock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <initializer_list>
 #include <map>
@@ -122,6 +123,7 @@ private:
     mutable std::mutex m_pictureMutex; // guards the last picture and the renderer
     AVFrame *m_lastPicture = nullptr;
     std::unique_ptr<XcbRenderer> m_renderer;
+    std::atomic<int64_t> m_framesDrawn { 0 };
 
     std::unique_ptr<VideoDecoder> m_decoder; // the thread that holds m_isDecoderBusy only
     std::unique_ptr<SoundOutput> m_sound;

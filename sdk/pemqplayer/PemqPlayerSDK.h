@@ -94,6 +94,7 @@ struct ST_PemqPlayerTestCounters {
     int32_t lastHeight;
     int32_t isDrawing; // 1 while pictures go to a window
     int32_t isSharedImage; // 1 while the pictures go to the X server as shared-memory images
+    int64_t framesDrawn; // shown pictures sent to a window (not those the X server had no room for)
 };
 
 PEMQPLAYER_API int Player_OpenStream(int *handle, int reserved1, int reserved2, int openMode);

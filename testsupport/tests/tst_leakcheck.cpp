@@ -13,7 +13,11 @@
 //   loop (QApplication::exec with glib's dispatcher, on the offscreen and
 //   the xcb platform), fails the process, though its stack passes through
 //   glib and the platform plugin: the run's suppressions name those
-//   libraries' own allocating functions, never the libraries.
+//   libraries' own allocating functions, never the libraries;
+// - a reply of the X server that the program takes from libxcb and drops
+//   (the player library takes replies, theirs to free) fails the process,
+//   after Qt's start-up on the xcb platform with a window shown: whatever
+//   libxcb keeps for Qt is named by Qt's functions, never by the library.
 
 #include "CorvaneTestMain.h"
 #include "PrivateXvfb.h"
@@ -27,6 +31,7 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <cstring>
 #include <memory>
@@ -51,6 +56,26 @@ __attribute__((noinline)) void loseOwnMemory()
     char *volatile lost = new char[128];
     std::memset(lost, 1, 128);
     lost = nullptr;
+}
+
+// Asks the X server for the geometry of the screen's root window over a
+// connection of its own and drops the reply, which libxcb allocated for
+// the caller to free.
+__attribute__((noinline)) void dropGeometryReply()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "probe: no X connection\n");
+        xcb_disconnect(connection);
+        return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_geometry_reply_t *volatile reply
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr);
+    if (!reply)
+        std::fprintf(stderr, "probe: no geometry reply\n");
+    reply = nullptr;
+    xcb_disconnect(connection);
 }
 
 // Runs in a thread that has ended before the check, so that no stale copy
@@ -118,6 +143,22 @@ int runEventProbe(const QByteArray &probe, int argc, char **argv)
     return app.exec();
 }
 
+// Qt's start-up on the xcb platform with a window shown, then a reply of
+// the probe's own dropped.
+int runXcbReplyProbe(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWindow window;
+    window.resize(160, 90);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "probe: the window was not shown\n");
+        return 3;
+    }
+    inEndedThread(dropGeometryReply);
+    return 0;
+}
+
 // The child's part: makes the leak the probe names, then ends normally.
 int runProbe(const QByteArray &probe, int argc, char **argv)
 {
@@ -127,6 +168,8 @@ int runProbe(const QByteArray &probe, int argc, char **argv)
     }
     if (probe.endsWith("-event"))
         return runEventProbe(probe, argc, argv);
+    if (probe == "xcb-reply")
+        return runXcbReplyProbe(argc, argv);
     void *library = dlopen(LEAKPROBE_PATH, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "probe: %s\n", dlerror());
@@ -220,6 +263,11 @@ void TestLeakCheck::verdicts_data()
             << QByteArray("window-event") << platform << QByteArray() << true
             << QStringList { "LeakingWindow::event", plugin };
     }
+    // A reply is 32 bytes that libxcb allocates below its reading of the
+    // connection: a line naming libxcb (or its reading) would hide it.
+    QTest::newRow("an X server's reply is dropped, on xcb")
+        << QByteArray("xcb-reply") << QString("xcb") << QByteArray() << true
+        << QStringList { "dropGeometryReply", "libxcb" };
 }
 
 void TestLeakCheck::verdicts()
@@ -229,6 +277,8 @@ void TestLeakCheck::verdicts()
     QFETCH(QByteArray, systemLibraryLine);
     QFETCH(bool, isFailed);
     QFETCH(QStringList, namedFrames);
+    // What the probe loses in one allocation: 128 bytes, or a reply's 32.
+    const int leakedBytes = probe == "xcb-reply" ? 32 : 128;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kProbeVariable), QString::fromLatin1(probe));
@@ -270,8 +320,9 @@ void TestLeakCheck::verdicts()
     if (isFailed) {
         // The probe's leak and nothing else: what the libraries keep under
         // the probe's QApplication is suppressed.
-        QVERIFY2(output.contains("SUMMARY: AddressSanitizer: 128 byte(s) leaked in 1 allocation(s)."),
-            qPrintable(output));
+        const QString summary
+            = QStringLiteral("SUMMARY: AddressSanitizer: %1 byte(s) leaked in 1 allocation(s).").arg(leakedBytes);
+        QVERIFY2(output.contains(summary), qPrintable(output));
         for (const QString &frame : namedFrames)
             QVERIFY2(output.contains(frame), qPrintable(frame + QStringLiteral(" not in:\n") + output));
         QVERIFY2(!output.contains("<unknown module>"), qPrintable(output));
