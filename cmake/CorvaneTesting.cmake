@@ -2,7 +2,7 @@
 #                   [LABELS <labels...>] [TIMEOUT <seconds>]
 #                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
 #                   [INCLUDES <folders...>] [PROCESSORS <n>] [COST <seconds>]
-#                   [STANDALONE])
+#                   [STANDALONE] [X_SERVER])
 #
 # DEPENDS: targets the test starts (programs, fixtures) and so needs built.
 # DEFINITIONS: compile definitions of the test, e.g. a program's path.
@@ -11,8 +11,16 @@
 # tests beside it. COST: about how many seconds a long test runs on a quiet
 # eight-core machine; ctest starts the costliest tests first (a clean build
 # has no timings of its own yet), so the longest do not start last and hold
-# up the end of the run. Nothing is made when tests are off, so callers
-# never touch the test's target themselves.
+# up the end of the run. X_SERVER: the test connects to an X server of its
+# own (a private Xvfb), in its process or a child's. Nothing is made when
+# tests are off, so callers never touch the test's target themselves.
+#
+# Allocation stacks are seven frames deep in scripts/test's ASAN_OPTIONS:
+# enough for the leak suppressions' frames on the offscreen platform, and
+# each frame less is processor time saved on every allocation and free. On
+# an X connection (the xvfb label, X_SERVER) the xcb platform's start-up
+# lies deeper below the allocations the suppressions name: those tests keep
+# ten frames (their ASAN_OPTIONS get malloc_context_size=10 appended).
 #
 # Registers a QtTest test with CTest. The tests of one folder are linked into
 # one executable, tests_<folder> (a test source ends with CORVANE_TEST_MAIN,
@@ -60,7 +68,7 @@ function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "STANDALONE" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(T "STANDALONE;X_SERVER" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
     # two-core machine running the sanitizer build, where a test takes many
     # times its time on a quiet one (a test's own figure only raises it).
@@ -130,11 +138,21 @@ function(corvane_add_qtest name)
     if(T_COST)
         set_tests_properties(${name} PROPERTIES COST ${T_COST})
     endif()
+    if(T_X_SERVER OR "xvfb" IN_LIST T_LABELS)
+        corvane_deep_allocation_stacks(${name})
+    endif()
+    set_property(TEST ${name} PROPERTY CORVANE_X_SERVER ${T_X_SERVER})
     # Tests on the one shared X display read back what is on the screen: one
     # at a time, so no other test's window lies over theirs.
     if("xvfb" IN_LIST T_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
     endif()
+endfunction()
+
+# Ten frames of allocation stack for a test on an X connection (above).
+function(corvane_deep_allocation_stacks test)
+    set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::malloc_context_size=10")
 endfunction()
 
 # corvane_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
@@ -182,6 +200,10 @@ function(corvane_add_qtest_variant test suffix)
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_SELECT=${test};CORVANE_TEST_TIMEOUT=${V_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
     if("xvfb" IN_LIST V_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
+    endif()
+    get_property(x_server TEST ${test} PROPERTY CORVANE_X_SERVER)
+    if(x_server OR "xvfb" IN_LIST V_LABELS)
+        corvane_deep_allocation_stacks(${name})
     endif()
     if(V_COST)
         set_tests_properties(${name} PROPERTIES COST ${V_COST})
