@@ -2,7 +2,7 @@
 #                   [LABELS <labels...>] [TIMEOUT <seconds>]
 #                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
 #                   [INCLUDES <folders...>] [PROCESSORS <n>] [COST <seconds>]
-#                   [STANDALONE] [X_SERVER])
+#                   [STANDALONE] [FULL_STACKS])
 #
 # DEPENDS: targets the test starts (programs, fixtures) and so needs built.
 # DEFINITIONS: compile definitions of the test, e.g. a program's path.
@@ -11,16 +11,14 @@
 # tests beside it. COST: about how many seconds a long test runs on a quiet
 # eight-core machine; ctest starts the costliest tests first (a clean build
 # has no timings of its own yet), so the longest do not start last and hold
-# up the end of the run. X_SERVER: the test connects to an X server of its
-# own (a private Xvfb), in its process or a child's. Nothing is made when
+# up the end of the run. FULL_STACKS: the test reads a leak's stack down to
+# the event loop's dispatch below the handler that leaked (ten frames; its
+# ASAN_OPTIONS get malloc_context_size=10 appended). Nothing is made when
 # tests are off, so callers never touch the test's target themselves.
 #
 # Allocation stacks are seven frames deep in scripts/test's ASAN_OPTIONS:
-# enough for the leak suppressions' frames on the offscreen platform, and
-# each frame less is processor time saved on every allocation and free. On
-# an X connection (the xvfb label, X_SERVER) the xcb platform's start-up
-# lies deeper below the allocations the suppressions name: those tests keep
-# ten frames (their ASAN_OPTIONS get malloc_context_size=10 appended).
+# they reach every frame the leak suppressions name, and each frame less is
+# processor time saved on every allocation and free.
 #
 # Registers a QtTest test with CTest. The tests of one folder are linked into
 # one executable, tests_<folder> (a test source ends with CORVANE_TEST_MAIN,
@@ -68,7 +66,7 @@ function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "STANDALONE;X_SERVER" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(T "STANDALONE;FULL_STACKS" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
     # two-core machine running the sanitizer build, where a test takes many
     # times its time on a quiet one (a test's own figure only raises it).
@@ -138,10 +136,10 @@ function(corvane_add_qtest name)
     if(T_COST)
         set_tests_properties(${name} PROPERTIES COST ${T_COST})
     endif()
-    if(T_X_SERVER OR "xvfb" IN_LIST T_LABELS)
-        corvane_deep_allocation_stacks(${name})
+    if(T_FULL_STACKS)
+        corvane_full_allocation_stacks(${name})
     endif()
-    set_property(TEST ${name} PROPERTY CORVANE_X_SERVER ${T_X_SERVER})
+    set_property(TEST ${name} PROPERTY CORVANE_FULL_STACKS ${T_FULL_STACKS})
     # Tests on the one shared X display read back what is on the screen: one
     # at a time, so no other test's window lies over theirs.
     if("xvfb" IN_LIST T_LABELS)
@@ -149,8 +147,8 @@ function(corvane_add_qtest name)
     endif()
 endfunction()
 
-# Ten frames of allocation stack for a test on an X connection (above).
-function(corvane_deep_allocation_stacks test)
+# Ten frames of allocation stack for a test of FULL_STACKS (above).
+function(corvane_full_allocation_stacks test)
     set_tests_properties(${test} PROPERTIES
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::malloc_context_size=10")
 endfunction()
@@ -201,9 +199,9 @@ function(corvane_add_qtest_variant test suffix)
     if("xvfb" IN_LIST V_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
     endif()
-    get_property(x_server TEST ${test} PROPERTY CORVANE_X_SERVER)
-    if(x_server OR "xvfb" IN_LIST V_LABELS)
-        corvane_deep_allocation_stacks(${name})
+    get_property(full_stacks TEST ${test} PROPERTY CORVANE_FULL_STACKS)
+    if(full_stacks)
+        corvane_full_allocation_stacks(${name})
     endif()
     if(V_COST)
         set_tests_properties(${name} PROPERTIES COST ${V_COST})
