@@ -214,11 +214,6 @@ void LoginWidget::buildForm()
         QStringLiteral("QPushButton{color:#cccccc;border:1px solid #cccccc;padding:2px 10px}"));
     retry->addWidget(m_labelRetry, 1);
     retry->addWidget(m_pushButtonStopRetry);
-    // Its place is kept while hidden: the fields above do not move when it
-    // shows.
-    QSizePolicy keep = m_retryRow->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_retryRow->setSizePolicy(keep);
     m_retryRow->hide();
     fields->addWidget(m_retryRow);
     body->addLayout(fields, 1);
