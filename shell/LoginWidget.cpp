@@ -424,7 +424,7 @@ void LoginWidget::startLogin(bool isAutomatic)
         m_loginState = LoginState::Idle;
         const QString why = KptClient::getInstance()->getLastErrorString();
         const bool isRetried = isAutomatic && isPlatformUnreachable(KptClient::getInstance()->lastResult());
-        qDebug() << "LoginWidget: login failed:" << why << (isRetried ? "(tried again later)" : "");
+        qDebug() << "LoginWidget: login failed:" << why << (isRetried ? "- tried again" : "- not tried again");
         // A waiting automatic login says it on its own line, not with a
         // toast every few seconds.
         if (!isRetried || !m_retryRow->isVisibleTo(this))
@@ -465,8 +465,7 @@ void LoginWidget::showRetryCountdown()
 {
     m_labelRetry->setText(m_retrySecondsLeft > 0
             ? QCoreApplication::translate("LoginWidget", "TK_AutoLoginRetry")
-                  .arg(m_retryReason)
-                  .arg(m_retrySecondsLeft)
+                  .arg(m_retryReason, QString::number(m_retrySecondsLeft))
             : QCoreApplication::translate("LoginWidget", "TK_AutoLoginTrying"));
 }
 
