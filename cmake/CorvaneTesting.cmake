@@ -2,7 +2,7 @@
 #                   [LABELS <labels...>] [TIMEOUT <seconds>]
 #                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
 #                   [INCLUDES <folders...>] [PROCESSORS <n>] [COST <seconds>]
-#                   [STANDALONE])
+#                   [STANDALONE] [FULL_STACKS])
 #
 # DEPENDS: targets the test starts (programs, fixtures) and so needs built.
 # DEFINITIONS: compile definitions of the test, e.g. a program's path.
@@ -11,8 +11,14 @@
 # tests beside it. COST: about how many seconds a long test runs on a quiet
 # eight-core machine; ctest starts the costliest tests first (a clean build
 # has no timings of its own yet), so the longest do not start last and hold
-# up the end of the run. Nothing is made when tests are off, so callers
-# never touch the test's target themselves.
+# up the end of the run. FULL_STACKS: the test reads a leak's stack down to
+# the event loop's dispatch below the handler that leaked (ten frames; its
+# ASAN_OPTIONS get malloc_context_size=10 appended). Nothing is made when
+# tests are off, so callers never touch the test's target themselves.
+#
+# Allocation stacks are seven frames deep in scripts/test's ASAN_OPTIONS:
+# they reach every frame the leak suppressions name, and each frame less is
+# processor time saved on every allocation and free.
 #
 # Registers a QtTest test with CTest. The tests of one folder are linked into
 # one executable, tests_<folder> (a test source ends with CORVANE_TEST_MAIN,
@@ -60,7 +66,7 @@ function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "STANDALONE" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(T "STANDALONE;FULL_STACKS" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
     # two-core machine running the sanitizer build, where a test takes many
     # times its time on a quiet one (a test's own figure only raises it).
@@ -130,11 +136,21 @@ function(corvane_add_qtest name)
     if(T_COST)
         set_tests_properties(${name} PROPERTIES COST ${T_COST})
     endif()
+    if(T_FULL_STACKS)
+        corvane_full_allocation_stacks(${name})
+    endif()
+    set_property(TEST ${name} PROPERTY CORVANE_FULL_STACKS ${T_FULL_STACKS})
     # Tests on the one shared X display read back what is on the screen: one
     # at a time, so no other test's window lies over theirs.
     if("xvfb" IN_LIST T_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
     endif()
+endfunction()
+
+# Ten frames of allocation stack for a test of FULL_STACKS (above).
+function(corvane_full_allocation_stacks test)
+    set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::malloc_context_size=10")
 endfunction()
 
 # corvane_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
@@ -182,6 +198,10 @@ function(corvane_add_qtest_variant test suffix)
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};CORVANE_TEST_NAME=${name};CORVANE_TEST_SELECT=${test};CORVANE_TEST_TIMEOUT=${V_TIMEOUT};LD_LIBRARY_PATH=${CORVANE_PROGRAM_DIR};${V_ENVIRONMENT}")
     if("xvfb" IN_LIST V_LABELS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x-display)
+    endif()
+    get_property(full_stacks TEST ${test} PROPERTY CORVANE_FULL_STACKS)
+    if(full_stacks)
+        corvane_full_allocation_stacks(${name})
     endif()
     if(V_COST)
         set_tests_properties(${name} PROPERTIES COST ${V_COST})

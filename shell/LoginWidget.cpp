@@ -32,6 +32,8 @@ namespace {
 constexpr int kUserLogLogin = 1;
 constexpr int kMinLength = 3;
 constexpr int kMaxLength = 20;
+// Seconds between the automatic login's tries while the platform is away.
+constexpr int kRetrySeconds = 5;
 const char *const kFieldStyle = "QComboBox{border-width:0;border-style:none;color:#cccccc}";
 
 QString decrypted(const QString &stored)
@@ -43,6 +45,13 @@ QString decrypted(const QString &stored)
 QString encrypted(const QString &password)
 {
     return QString::fromStdString(KPT_TransEncrypt(password.toUtf8().toStdString()));
+}
+
+// The SDK's own codes for a platform that could not be reached: nothing
+// listening, no connection in time, no answer in time, the session lost.
+bool isPlatformUnreachable(int code)
+{
+    return code == -4004 || code == -4005 || code == -4010 || code == -4011;
 }
 
 QFrame *rowLine(QWidget *parent, const char *name)
@@ -190,6 +199,23 @@ void LoginWidget::buildForm()
     checks->addWidget(m_checkBoxRememPWD);
     checks->addWidget(m_checkBoxAutoLogin);
     fields->addLayout(checks);
+    // Shown only while the automatic login waits to try again.
+    m_retryRow = new QWidget(m_container);
+    m_retryRow->setObjectName(QStringLiteral("retryRow"));
+    auto *retry = new QHBoxLayout(m_retryRow);
+    retry->setContentsMargins(0, 0, 0, 0);
+    m_labelRetry = new QLabel(m_retryRow);
+    m_labelRetry->setObjectName(QStringLiteral("labelRetry"));
+    m_labelRetry->setWordWrap(true);
+    m_labelRetry->setStyleSheet(QStringLiteral("QLabel{color:#cccccc}"));
+    m_pushButtonStopRetry = new QPushButton(m_retryRow);
+    m_pushButtonStopRetry->setObjectName(QStringLiteral("pushButtonStopRetry"));
+    m_pushButtonStopRetry->setStyleSheet(
+        QStringLiteral("QPushButton{color:#cccccc;border:1px solid #cccccc;padding:2px 10px}"));
+    retry->addWidget(m_labelRetry, 1);
+    retry->addWidget(m_pushButtonStopRetry);
+    m_retryRow->hide();
+    fields->addWidget(m_retryRow);
     body->addLayout(fields, 1);
     column->addLayout(body, 3);
 
@@ -212,6 +238,9 @@ void LoginWidget::initTranslation()
     m_checkBoxRememPWD->setText(QCoreApplication::translate("LoginWidget", "TK_RememberPWD"));
     m_checkBoxAutoLogin->setText(QCoreApplication::translate("LoginWidget", "TK_AutoLogin"));
     m_pushButtonLogin->setText(QCoreApplication::translate("LoginWidget", "TK_LOGIN"));
+    m_pushButtonStopRetry->setText(QCoreApplication::translate("LoginWidget", "TK_AutoLoginStop"));
+    if (m_retryRow->isVisibleTo(this))
+        showRetryCountdown();
 }
 
 void LoginWidget::initForm()
@@ -220,6 +249,15 @@ void LoginWidget::initForm()
     m_comboBoxUser->installEventFilter(this);
     m_lineEditPort->setText(QString::number(kDefaultServerPort));
     fillHistory();
+    // The operator typing in a field takes the login over from the
+    // automatic tries.
+    for (QLineEdit *field : { m_comboBoxUser->lineEdit(), m_lineEditPassword, m_comboBoxServerIp->lineEdit(),
+             m_lineEditPort }) {
+        if (field)
+            connect(field, &QLineEdit::textEdited, this, &LoginWidget::stopRetry);
+    }
+    for (QComboBox *list : { m_comboBoxUser, m_comboBoxServerIp })
+        connect(list, QOverload<int>::of(&QComboBox::activated), this, &LoginWidget::stopRetry);
 
     AppConfigHelper *config = AppConfigHelper::getInstance();
     m_labelLogin->setText(config->getGlobalConfig().Version);
@@ -304,7 +342,7 @@ void LoginWidget::doAfterWidgetShow()
         return;
     }
     if (m_checkBoxRememPWD->isChecked() && m_checkBoxAutoLogin->isChecked())
-        on_pushButtonLogin_clicked();
+        startLogin(true);
 }
 
 void LoginWidget::doEnterKeyPress()
@@ -344,15 +382,25 @@ bool LoginWidget::checkInput()
 
 void LoginWidget::on_pushButtonLogin_clicked()
 {
+    // The operator's own login: the automatic tries end here.
+    if (m_loginState == LoginState::Idle)
+        stopRetry();
+    startLogin(false);
+}
+
+void LoginWidget::startLogin(bool isAutomatic)
+{
     // The login runs the event loop while it waits, so a Return or a click
     // can arrive during it; after a success the window is done.
     if (m_loginState != LoginState::Idle) {
-        qDebug() << "LoginWidget::on_pushButtonLogin_clicked ignored: a login"
+        qDebug() << "LoginWidget: login ignored: a login"
                  << (m_loginState == LoginState::LoggingIn ? "is running" : "has succeeded");
         return;
     }
-    if (!checkInput())
+    if (!checkInput()) {
+        stopRetry();
         return;
+    }
     m_loginState = LoginState::LoggingIn;
     m_pushButtonLogin->setEnabled(false);
     const QString password = m_lineEditPassword->text();
@@ -363,6 +411,7 @@ void LoginWidget::on_pushButtonLogin_clicked()
     waiting->startLoadding(0);
 
     if (KptClient::getInstance()->login(server, port, user, password)) {
+        stopRetry();
         m_addressSocket = new QTcpSocket(this);
         connect(m_addressSocket, &QTcpSocket::connected, this, &LoginWidget::slotWriteLog);
         m_addressSocket->connectToHost(
@@ -373,13 +422,65 @@ void LoginWidget::on_pushButtonLogin_clicked()
         storeLogin(password, port);
     } else {
         m_loginState = LoginState::Idle;
-        qDebug() << "login failed!";
-        ZqMessageBoxFlowDownWidget::showMessage(
-            KptClient::getInstance()->getLastErrorString(), m_container, ZqMessageBoxFlowDownWidget::Warning);
+        const QString why = KptClient::getInstance()->getLastErrorString();
+        const bool isRetried = isAutomatic && isPlatformUnreachable(KptClient::getInstance()->lastResult());
+        qDebug() << "LoginWidget: login failed:" << why << (isRetried ? "- tried again" : "- not tried again");
+        // A waiting automatic login says it on its own line, not with a
+        // toast every few seconds.
+        if (!isRetried || !m_retryRow->isVisibleTo(this))
+            ZqMessageBoxFlowDownWidget::showMessage(why, m_container, ZqMessageBoxFlowDownWidget::Warning);
+        if (isRetried)
+            scheduleRetry(why);
+        else
+            stopRetry();
         m_pushButtonLogin->setEnabled(true);
     }
     waiting->stopLoadding();
     waiting->deleteLater();
+}
+
+void LoginWidget::scheduleRetry(const QString &why)
+{
+    if (!m_retryTimer) {
+        m_retryTimer = new QTimer(this);
+        m_retryTimer->setInterval(1000);
+        connect(m_retryTimer, &QTimer::timeout, this, [this] {
+            if (--m_retrySecondsLeft > 0) {
+                showRetryCountdown();
+                return;
+            }
+            m_retryTimer->stop();
+            showRetryCountdown();
+            startLogin(true);
+        });
+    }
+    m_retryReason = why;
+    m_retrySecondsLeft = kRetrySeconds;
+    m_retryRow->show();
+    showRetryCountdown();
+    m_retryTimer->start();
+}
+
+void LoginWidget::showRetryCountdown()
+{
+    m_labelRetry->setText(m_retrySecondsLeft > 0
+            ? QCoreApplication::translate("LoginWidget", "TK_AutoLoginRetry")
+                  .arg(m_retryReason, QString::number(m_retrySecondsLeft))
+            : QCoreApplication::translate("LoginWidget", "TK_AutoLoginTrying"));
+}
+
+void LoginWidget::stopRetry()
+{
+    if (m_retryTimer)
+        m_retryTimer->stop();
+    m_retrySecondsLeft = 0;
+    m_retryRow->hide();
+}
+
+void LoginWidget::on_pushButtonStopRetry_clicked()
+{
+    qDebug() << "LoginWidget: automatic login stopped by the operator";
+    stopRetry();
 }
 
 void LoginWidget::storeLogin(const QString &password, int port)
@@ -415,12 +516,16 @@ void LoginWidget::on_checkBoxAutoLogin_clicked(bool isChecked)
 {
     if (isChecked)
         m_checkBoxRememPWD->setChecked(true);
+    else
+        stopRetry();
 }
 
 void LoginWidget::on_checkBoxRememPWD_clicked(bool isChecked)
 {
-    if (!isChecked)
+    if (!isChecked) {
         m_checkBoxAutoLogin->setChecked(false);
+        stopRetry();
+    }
 }
 
 void LoginWidget::slotUserNameChanged(int)

@@ -3503,6 +3503,18 @@
             <source>TK_ConfigFileDamaged</source>
             <translation>Settings file damaged: the defaults are back, the old file is kept as %1</translation>
         </message>
+        <message>
+            <source>TK_AutoLoginRetry</source>
+            <translation>%1. Trying again in %2 s</translation>
+        </message>
+        <message>
+            <source>TK_AutoLoginTrying</source>
+            <translation>Trying to log in again</translation>
+        </message>
+        <message>
+            <source>TK_AutoLoginStop</source>
+            <translation>Stop</translation>
+        </message>
     </context>
     <context>
         <name>ModifyPwd</name>

@@ -3501,6 +3501,18 @@
             <source>TK_ConfigFileDamaged</source>
             <translation>配置文件已损坏：已恢复默认设置，原文件保存为 %1</translation>
         </message>
+        <message>
+            <source>TK_AutoLoginRetry</source>
+            <translation>%1。%2 秒后重新登录</translation>
+        </message>
+        <message>
+            <source>TK_AutoLoginTrying</source>
+            <translation>正在重新登录</translation>
+        </message>
+        <message>
+            <source>TK_AutoLoginStop</source>
+            <translation>停止</translation>
+        </message>
     </context>
     <context>
         <name>ModifyPwd</name>

@@ -2,6 +2,7 @@
 // server list, one parameter request per server and the current tab's
 // request, all synchronous on the GUI thread. Goal: within 500 ms.
 //   build-bench/benchmarks/bench_serverpage
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "ServerManageWidget.h"
 
@@ -69,7 +70,6 @@ int main(int argc, char *argv[])
         ms.push_back(timer.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
-    std::sort(ms.begin(), ms.end());
     int servers = 0;
     if (auto *tree = page.findChild<QTreeView *>(QStringLiteral("treeView"))) {
         const QAbstractItemModel *model = tree->model();
@@ -78,6 +78,6 @@ int main(int argc, char *argv[])
     }
     std::printf("%d servers in the tree\n", servers);
     std::printf("server page rebuild, 2 domains and 20 servers: median %.1f ms, worst %.1f ms of 10 (goal <= 500)\n",
-        ms[ms.size() / 2], ms.back());
+        median(ms), percentile(ms, 100));
     return 0;
 }

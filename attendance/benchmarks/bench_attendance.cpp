@@ -28,6 +28,7 @@
 #include "ExcelHelper.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
+#include "Median.h"
 #include "ZqTreeView.h"
 #include "PlatformHarness.h"
 #include "RegisterAttendancePages.h"
@@ -174,9 +175,8 @@ int main(int argc, char *argv[])
             if (slide.isNull())
                 return 1;
         }
-        std::sort(times.begin(), times.end());
-        out << "one slide: median " << times[times.size() / 2] / 1000 << " us, 95th percentile "
-            << times[times.size() * 95 / 100] / 1000 << " us" << Qt::endl;
+        out << "one slide: median " << median(times) / 1000 << " us, 95th percentile "
+            << percentile(times, 95) / 1000 << " us" << Qt::endl;
         return 0;
     }
     if (mode == QLatin1String("export") || mode == QLatin1String("tree")) {

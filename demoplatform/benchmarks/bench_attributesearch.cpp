@@ -4,6 +4,7 @@
 // kind of condition.
 #include "AttributeSnapshots.h"
 #include "DeviceHoldings.h"
+#include "Median.h"
 #include "PlatformStore.h"
 
 #include <OstrelMessages.h>
@@ -64,9 +65,8 @@ int main(int argc, char *argv[])
             snapshots.answer(request, demo::Holdings::everything(), answer);
             times.push_back(timer.nsecsElapsed() / 1000);
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%s: median %.1f ms, worst %.1f ms\n", what, times[times.size() / 2] / 1000.0,
-            times.back() / 1000.0);
+        std::printf("%s: median %.1f ms, worst %.1f ms\n", what, median(times) / 1000.0,
+            percentile(times, 100) / 1000.0);
     };
     const QString begin = now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString end = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

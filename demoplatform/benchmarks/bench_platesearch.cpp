@@ -3,6 +3,7 @@
 // answer's time over 20 queries of each kind of condition, with the plate
 // libraries of the fixture looked up per record.
 #include "DeviceHoldings.h"
+#include "Median.h"
 #include "PlateSnapshots.h"
 #include "PlatformStore.h"
 
@@ -81,9 +82,8 @@ int main(int argc, char *argv[])
             snapshots.answer(request, demo::Holdings::everything(), answer);
             times.push_back(timer.nsecsElapsed() / 1000);
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%s: median %.1f ms, worst %.1f ms\n", what, times[times.size() / 2] / 1000.0,
-            times.back() / 1000.0);
+        std::printf("%s: median %.1f ms, worst %.1f ms\n", what, median(times) / 1000.0,
+            percentile(times, 100) / 1000.0);
     };
     const auto range = [&now](int days, OstrelGetSnapInfoRequestMessage &r) {
         r.setBeginTime(now.addDays(-days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());

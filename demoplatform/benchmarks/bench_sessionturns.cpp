@@ -3,6 +3,7 @@
 // again and again: the second user's answer times during the burst (the
 // goal: at most 100 ms behind the burst), and the burst's own time.
 #include "DemoPlatform.h"
+#include "Median.h"
 #include "ZizariSdk.h"
 
 #include <OstrelMessages.h>
@@ -74,13 +75,11 @@ int main(int argc, char *argv[])
         }
         bursts.push_back(burst.elapsed());
     }
-    std::sort(waits.begin(), waits.end());
-    std::sort(bursts.begin(), bursts.end());
     std::printf("type lists asked during the bursts: %zu; answer ms median %lld, p95 %lld, max %lld\n",
-        waits.size(), static_cast<long long>(waits[waits.size() / 2]),
-        static_cast<long long>(waits[waits.size() * 95 / 100]), static_cast<long long>(waits.back()));
+        waits.size(), static_cast<long long>(median(waits)),
+        static_cast<long long>(percentile(waits, 95)), static_cast<long long>(percentile(waits, 100)));
     std::printf("burst of %d pages of 1,000 persons: ms median %lld, max %lld\n", kBurst,
-        static_cast<long long>(bursts[bursts.size() / 2]), static_cast<long long>(bursts.back()));
+        static_cast<long long>(median(bursts)), static_cast<long long>(percentile(bursts, 100)));
     KPT_Logout("admin", heavy);
     KPT_Logout("operator", light);
     KPT_SDKCleanup();

@@ -1,6 +1,7 @@
 // A page of 50 operation logs with a keyword over 100,000 stored logs, as
 // the log page asks it: the answer's time over 20 queries.
 #include "DemoPlatform.h"
+#include "Median.h"
 #include "ZizariSdk.h"
 
 #include <OstrelMessages.h>
@@ -78,9 +79,8 @@ int main(int argc, char *argv[])
         if (code != 0)
             return 1;
     }
-    std::sort(times.begin(), times.end());
     std::printf("log page of 50 with a keyword over 100,000 logs: median %lld ms, worst %lld ms\n",
-        static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.back()));
+        static_cast<long long>(median(times)), static_cast<long long>(percentile(times, 100)));
     KPT_Logout("admin", handle);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "ExcelHelper.h"
 #include "GapMeter.h"
 #include "KptClient.h"
+#include "Median.h"
 #include "QSystem.h"
 #include "ZqPageToolView.h"
 #include "ZqTableView.h"
@@ -45,12 +46,6 @@ using namespace DevicesHarness;
 namespace {
 
 constexpr int kRuns = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // Adds devices until the administrator holds about total generated ones,
 // then logs in again so that every cache holds them.

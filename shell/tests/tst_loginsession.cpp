@@ -7,19 +7,24 @@
 #include "ShellHarness.h"
 #include "WidgetManager.h"
 
+#include <ZizariSdk.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 // What the operator meets around one login: presses during a slow login,
-// the server's port kept for the next start, and the automatic login of the
-// next start reaching that port, and a remembered password that no longer
-// decrypts.
+// the server's port kept for the next start, the automatic login of the
+// next start reaching that port, a remembered password that no longer
+// decrypts, and an automatic login that waits for a platform that is away.
 class TestLoginSession : public QObject
 {
     Q_OBJECT
@@ -33,9 +38,13 @@ private slots:
     void olderFileWithoutPortReadsTheDefault();
     void automaticLoginAfterARestartReachesTheStoredPort();
     void passwordThatNoLongerDecryptsIsAbsent();
+    void automaticLoginWaitsForThePlatform_data();
+    void automaticLoginWaitsForThePlatform();
+    void refusedAutomaticLoginIsNotTriedAgain();
 
 private:
     void fill(LoginWidget &login, int port);
+    void storeAutomaticLogin(const QString &password);
     int loginCount() const { return m_shell->platform().journalOf("KPT_Login").size(); }
     std::unique_ptr<ShellHarness> m_shell;
 };
@@ -49,6 +58,17 @@ QSettings &configFile()
     static QSettings file(AppConfigHelper::getInstance()->getConfigFilePath(), QSettings::IniFormat);
     return file;
 }
+
+// The countdown's text with its two arguments marked.
+class CountdownTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return qstrcmp(source, "TK_AutoLoginRetry") == 0 ? QStringLiteral("why: %1; again in %2 s") : QString();
+    }
+};
 
 } // namespace
 
@@ -229,6 +249,100 @@ void TestLoginSession::passwordThatNoLongerDecryptsIsAbsent()
     login.show();
     QTRY_COMPARE_WITH_TIMEOUT(password->placeholderText(), QString("TK_PasswordEmpty"), 20000);
     QCOMPARE(loginCount(), loginsBefore);
+}
+
+void TestLoginSession::storeAutomaticLogin(const QString &password)
+{
+    AppConfigHelper *config = AppConfigHelper::getInstance();
+    AppConfigLogin login = config->getLoginConfig();
+    login.loginRememberPass = true;
+    login.loginAuto = true;
+    login.username = "admin";
+    login.password = QString::fromStdString(KPT_TransEncrypt(password.toStdString()));
+    login.serverIp = "127.0.0.1";
+    login.serverPort = m_shell->platform().port();
+    config->setLoginConfig(login);
+}
+
+void TestLoginSession::automaticLoginWaitsForThePlatform_data()
+{
+    // Whether the operator stops the tries before the platform is back.
+    QTest::addColumn<bool>("isStopped");
+    QTest::newRow("tries until the platform is back") << false;
+    QTest::newRow("stopped by the operator") << true;
+}
+
+void TestLoginSession::automaticLoginWaitsForThePlatform()
+{
+    QFETCH(bool, isStopped);
+    storeAutomaticLogin("admin123");
+    demo::DemoPlatform &platform = m_shell->platform().platform();
+    const int port = m_shell->platform().port();
+    const int loginsBefore = loginCount();
+    platform.stop();
+    CountdownTexts texts;
+    QCoreApplication::installTranslator(&texts);
+
+    // The start after a lost connection, the platform still away: the window
+    // says why and counts down to its next try instead of giving up.
+    LoginWidget login;
+    QSignalSpy success(&login, &LoginWidget::loginSuccess);
+    login.show();
+    auto *row = login.findChild<QWidget *>("retryRow");
+    auto *countdown = login.findChild<QLabel *>("labelRetry");
+    QVERIFY(row && countdown);
+    QTRY_VERIFY(row->isVisible());
+    QVERIFY2(QRegularExpression("^why: .*\\(-4004\\); again in [1-5] s$").match(countdown->text()).hasMatch(),
+        qPrintable(countdown->text()));
+    // A second try fails alike and counts down again: seen as the countdown
+    // passing its last second and starting over.
+    QList<int> seen;
+    QVERIFY(PlatformHarness::waitFor([&] {
+        if (seen.isEmpty() || seen.last() != login.retrySecondsLeft())
+            seen << login.retrySecondsLeft();
+        const int last = seen.lastIndexOf(1);
+        return last >= 0 && seen.indexOf(5, last) > last;
+    }));
+    QVERIFY(row->isVisible());
+    QCOMPARE(success.count(), 0);
+
+    if (isStopped) {
+        QTest::mouseClick(login.findChild<QPushButton *>("pushButtonStopRetry"), Qt::LeftButton);
+        QVERIFY(row->isHidden());
+        QCOMPARE(login.retrySecondsLeft(), 0);
+    }
+    demo::PlatformOptions options;
+    options.dataDir = m_shell->platform().dataDir();
+    options.upgradeEndpoint = m_shell->platform().upgradeEndpoint();
+    options.port = port;
+    QString why;
+    QVERIFY2(platform.start(options, &why), qPrintable(why));
+    if (isStopped) {
+        // Longer than the pause between two tries: none comes.
+        QTest::qWait(7000);
+        QCOMPARE(loginCount(), loginsBefore);
+        QCOMPARE(success.count(), 0);
+        QVERIFY(row->isHidden());
+    } else {
+        QVERIFY(success.wait(60000));
+        QCOMPARE(loginCount(), loginsBefore + 1);
+        QVERIFY(row->isHidden());
+    }
+    QCoreApplication::removeTranslator(&texts);
+}
+
+void TestLoginSession::refusedAutomaticLoginIsNotTriedAgain()
+{
+    // The platform is there and refuses the remembered password: the
+    // refusal shows, and no try follows.
+    storeAutomaticLogin("wrong123");
+    LoginWidget login;
+    login.show();
+    QTRY_COMPARE(loginCount(), 1);
+    QTRY_VERIFY(login.findChild<QPushButton *>("pushButtonLogin")->isEnabled());
+    QVERIFY(login.findChild<QWidget *>("retryRow")->isHidden());
+    QTest::qWait(7000);
+    QCOMPARE(loginCount(), 1);
 }
 
 CORVANE_TEST_MAIN(TestLoginSession)

@@ -7,6 +7,7 @@
 //     (goal 50 ms).
 //   build-bench/benchmarks/bench_statisticscharts
 #include "BasicChart.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "StatisticalDataWidget.h"
 
@@ -80,12 +81,6 @@ std::vector<ST_DeviceTraffic> deviceTraffic(int slotCount, int recorders, int ch
         entries.push_back(entry);
     }
     return entries;
-}
-
-double median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "GapMeter.h"
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 
 #include <OstrelMessages.h>
@@ -33,12 +34,6 @@ void setPageSize(AlarmRealWidget &page, int size)
             combo->setCurrentIndex(index);
     }
     QApplication::processEvents();
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // An arrival on a full table of that page size, with the refresh of the

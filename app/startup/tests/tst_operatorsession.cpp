@@ -16,8 +16,9 @@
 
 // The program as an operator runs it against the demo platform: a damaged
 // config.ini at start, the automatic login to the remembered server and
-// port, the login again after a lost connection, and the logout record when
-// the desktop session ends the program.
+// port, the login again after a lost connection (also once a stopped
+// platform is back), and the logout record when the desktop session ends
+// the program.
 class TestOperatorSession : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ private slots:
     void junkConfigIsSetAsideAndEveryGroupComesBack();
     void terminationSignalWhileLoggedInLogsOut();
     void restartAfterALostConnectionLogsInToTheSameServer();
+    void restartAfterThePlatformStoppedLogsInOnceItIsBack();
     void busyMachineDoesNotEndTheProgram();
 
 private:
@@ -133,6 +135,41 @@ void TestOperatorSession::restartAfterALostConnectionLogsInToTheSameServer()
     QVERIFY2(PlatformHarness::waitFor([&] { return platform.journalOf("KPT_Login").size() == 2; }, 60000),
         box.readStderr(run).constData());
     QVERIFY(PlatformHarness::waitFor([&] { return userLogOptions(platform).count(1) == 2; }, 60000));
+
+    const QList<qint64> copies = ProgramSandbox::processesRunning(box.programPath());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(::kill(pid_t(copies[0]), SIGTERM), 0);
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return ProgramSandbox::processesRunning(box.programPath()).isEmpty(); }, 30000));
+}
+
+// The platform stops: the program restarts to its login window while the
+// platform is away, and its copy logs in by itself once the platform is back
+// on the same port, though that is several of its tries later.
+void TestOperatorSession::restartAfterThePlatformStoppedLogsInOnceItIsBack()
+{
+    PlatformHarness platform;
+    QVERIFY(platform.isRunning());
+    const int port = platform.port();
+    ProgramSandbox box;
+    writeAutoLogin(box, port);
+    const int run = box.start();
+    QVERIFY2(box.isRunning(run), box.readStderr(run).constData());
+    QVERIFY(PlatformHarness::waitFor([&] { return userLogOptions(platform).contains(1); }, 60000));
+
+    platform.platform().stop();
+    QVERIFY(PlatformHarness::waitFor([&] { return box.waitForExit(run, 10); }, 30000));
+    QVERIFY(PlatformHarness::waitFor([&] { return ProgramSandbox::processesRunning(box.programPath()).size() == 1; }));
+    // Away for longer than two of the login window's pauses between tries.
+    QTest::qWait(12000);
+    demo::PlatformOptions options;
+    options.dataDir = platform.dataDir();
+    options.upgradeEndpoint = platform.upgradeEndpoint();
+    options.port = port;
+    QString why;
+    QVERIFY2(platform.platform().start(options, &why), qPrintable(why));
+    QVERIFY2(PlatformHarness::waitFor([&] { return platform.journalOf("KPT_Login").size() == 2; }, 60000),
+        box.readStderr(run).constData());
 
     const QList<qint64> copies = ProgramSandbox::processesRunning(box.programPath());
     QCOMPARE(copies.size(), 1);

@@ -10,6 +10,7 @@
 //   their files at each paint).
 #include "CompareWidget.h"
 #include "CorvaneResources.h"
+#include "Median.h"
 #include "Piclab.h"
 #include "StyleSheet.h"
 #include "ZqTreeView.h"
@@ -30,9 +31,8 @@ void reportPercentiles(benchmark::State &state, std::vector<double> &micros)
 {
     if (micros.empty())
         return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p95_us"] = micros[std::min(micros.size() - 1, micros.size() * 95 / 100)];
+    state.counters["median_us"] = median(micros);
+    state.counters["p95_us"] = percentile(micros, 95);
 }
 
 void piclabSetPicture(benchmark::State &state)

@@ -20,6 +20,7 @@
 #include "KptClient.h"
 #include "LiveViewPages.h"
 #include "LiveViewWidget.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "RegisterLayoutPages.h"
 #include "RegisterVideoWindowKinds.h"
@@ -113,12 +114,11 @@ int main(int argc, char *argv[])
             }
             times.append(clock.elapsed());
         }
-        std::sort(times.begin(), times.end());
         if (times.isEmpty())
             return 1;
-        out << "double click to status 3, " << times.size() << " tries: median " << times.at(times.size() / 2)
-            << " ms, 95th percentile " << times.at(qMin(times.size() - 1, times.size() * 95 / 100))
-            << " ms, max " << times.last() << " ms" << Qt::endl;
+        out << "double click to status 3, " << times.size() << " tries: median " << median(times)
+            << " ms, 95th percentile " << percentile(times, 95) << " ms, max "
+            << *std::max_element(times.begin(), times.end()) << " ms" << Qt::endl;
     } else {
         GapMeter gaps(100, false);
         for (const int count : { 0, 16, 64 }) {

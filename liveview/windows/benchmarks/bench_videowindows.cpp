@@ -10,6 +10,7 @@
 
 #include "KptClient.h"
 #include "LiveViewVideoSubWin.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "PlayerCommandSink.h"
 #include "RegisterVideoWindowKinds.h"
@@ -25,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // Counts the vectors; every command succeeds.
 class NullSink : public PlayerCommandSink

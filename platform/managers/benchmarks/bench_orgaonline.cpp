@@ -4,6 +4,7 @@
 //   build-test/benchmarks/bench_orgaonline [devices] [organizations]
 #include "CuKPTClientDeviceManager.h"
 #include "KptClient.h"
+#include "Median.h"
 
 #include <OstrelMessages.h>
 
@@ -46,10 +47,9 @@ int main(int argc, char **argv)
         CuKPTClientDeviceManager::getInstance()->getOrgaOnlineText(texts);
         runsMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(runsMs.begin(), runsMs.end());
     std::printf("getOrgaOnlineText, %d devices in %d organizations (%d texts, first \"%s\"), %d runs:\n",
         devices, orgas, texts.size(), qPrintable(texts.first()), kRuns);
-    std::printf("fastest %.2f ms, median %.2f ms, slowest %.2f ms (goal: at most %.0f ms)\n", runsMs.front(),
-        runsMs[runsMs.size() / 2], runsMs.back(), kGoalMs);
-    return runsMs.back() <= kGoalMs ? 0 : 1;
+    std::printf("fastest %.2f ms, median %.2f ms, slowest %.2f ms (goal: at most %.0f ms)\n", percentile(runsMs, 0),
+        median(runsMs), percentile(runsMs, 100), kGoalMs);
+    return !runsMs.empty() && percentile(runsMs, 100) <= kGoalMs ? 0 : 1;
 }

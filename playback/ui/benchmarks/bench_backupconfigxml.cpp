@@ -4,6 +4,7 @@
 // the report with 100.
 //   build-bench/benchmarks/bench_backupconfigxml
 #include "BackupConfigXml.h"
+#include "Median.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,8 +51,7 @@ double reportMs(const QTemporaryDir &dir, int finished)
         xml->updateXML(running);
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return median(ms);
 }
 
 } // namespace

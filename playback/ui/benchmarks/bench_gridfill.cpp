@@ -7,6 +7,7 @@
 #include "FormGridUnit.h"
 #include "FormGridWidget.h"
 #include "GridPixmapLabel.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "RegisterPlaybackPages.h"
 #include "TimeConvert.h"
@@ -81,9 +82,8 @@ int main(int argc, char *argv[])
             return 1;
         ms.push_back(one);
     }
-    std::sort(ms.begin(), ms.end());
     std::printf("twelve type-0 cells in one segment: median %.0f ms (fastest %.0f, slowest %.0f)\n",
-        ms[ms.size() / 2], ms.front(), ms.back());
+        median(ms), percentile(ms, 0), percentile(ms, 100));
     std::printf("goal: at most 14x the median locate latency of bench_kptstreams\n");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "CameraRecordInfoThread.h"
 #include "FormRecordResultList.h"
 #include "KptClient.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "PlaybackTime.h"
 #include "RecordBar.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr quint32 kSpan = 86400;
 constexpr int kWidth = 1200;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // count segments of 300 s spread evenly over the three spans round center,
 // colours cycling through the record types.

@@ -9,6 +9,7 @@
 //          opens; locate to the first picture of the new time, 100 locates.
 
 #include "KptMediaFrame.h"
+#include "Median.h"
 #include "PemqPlayerSDK.h"
 #include "RecordSegment.h"
 #include "ZizariSdk.h"
@@ -182,24 +183,10 @@ void streams(const MediaServer &media)
     }
 }
 
-struct Percentiles {
-    double median = 0;
-    double p95 = 0;
-};
-
-Percentiles percentilesOf(std::vector<double> ms)
-{
-    if (ms.empty())
-        return {};
-    std::sort(ms.begin(), ms.end());
-    return { ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)] };
-}
-
 void report(const char *what, const std::vector<double> &ms, const char *goal)
 {
-    const Percentiles p = percentilesOf(ms);
-    std::printf("%s: median %.0f ms, 95th percentile %.0f ms over %zu (goal: %s)\n", what, p.median, p.p95,
-        ms.size(), goal);
+    std::printf("%s: median %.0f ms, 95th percentile %.0f ms over %zu (goal: %s)\n", what, median(ms),
+        percentile(ms, 95), ms.size(), goal);
 }
 
 void latency(const MediaServer &media)

@@ -10,6 +10,7 @@
 #include "HealthDialogs.h"
 #include "HealthSearchWidget.h"
 #include "KPTClientAIManager.h"
+#include "Median.h"
 #include "PlatformHarness.h"
 #include "ZqPageToolView.h"
 
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int kPerson = 3;
 constexpr int kRuns = 7;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Milliseconds of one call, with the events it left processed.
 template <typename Run> double timed(Run run)
