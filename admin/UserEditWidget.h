@@ -55,6 +55,9 @@ protected:
     std::vector<OstrelMenuPrivilege> offeredMenus() const override;
     void offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const override;
     bool isMenuGranted(int menuId) const override;
+    // Beyond the operator's own bound: a user of a role other than the
+    // administrators' holds only what his role holds.
+    QString whyNotGrantable(int channelId, int privilegeId) const override;
     void connectLists() override;
     void disconnectLists() override;
     QList<QLineEdit *> checkedFields() const override;
@@ -77,7 +80,7 @@ private:
     Rights shownRights(const PrivilegeRules::PrivilegeMap &held, const PrivilegeRules::PrivilegeMap &offered) const;
     // The same with what the user and his role hold read again: what they
     // gained since the form was loaded is kept too.
-    bool rightsToSend(Rights &rights) const;
+    bool rightsToSend(Rights &rights);
 
     bool getUserInfoToEdit();
     void organizeRoleComboBox();

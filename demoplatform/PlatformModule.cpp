@@ -97,7 +97,7 @@ QList<PlatformSession *> PlatformModule::otherSessions(const RequestContext &con
 {
     QList<PlatformSession *> out;
     for (PlatformSession *s : m_engine.sessions()) {
-        if (s->isLoggedIn() && s->handle() != context.handle)
+        if (s->isLoggedIn() && s->serial() != context.sessionSerial)
             out.append(s);
     }
     return out;
