@@ -34,20 +34,22 @@ const char *const kKept = "DEV00002_002";
 constexpr int kWatchers = 41;
 
 // The fixture with the role Watchers (live view and playback of DEV00002's
-// first two channels) and its user.
+// first two channels, and device management) and two users of it.
 QByteArray seed()
 {
     QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
     file.open(QIODevice::ReadOnly);
     QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
     QJsonArray roles = fixture.value("roles").toArray();
-    roles.append(QJsonObject { { "id", kWatchers }, { "name", "Watchers" }, { "menus", QJsonArray { 1, 2 } },
+    roles.append(QJsonObject { { "id", kWatchers }, { "name", "Watchers" }, { "menus", QJsonArray { 1, 2, 3 } },
         { "channels",
             QJsonObject { { "privileges", QJsonArray { 1, 2 } }, { "deviceIds", QJsonArray { 2 } },
                 { "firstChannels", 2 } } } });
     fixture.insert("roles", roles);
     QJsonArray users = fixture.value("users").toArray();
     users.append(QJsonObject { { "id", kWatchers }, { "name", "watcher" }, { "password", "watcher123" },
+        { "roleId", kWatchers }, { "locked", false } });
+    users.append(QJsonObject { { "id", kWatchers + 1 }, { "name", "fitter" }, { "password", "fitter123" },
         { "roleId", kWatchers }, { "locked", false } });
     fixture.insert("users", users);
     return QJsonDocument(fixture).toJson();
@@ -107,8 +109,8 @@ class TestLiveViewRevoke : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cameraTakenOffTheRoleLeavesWindowAndTree();
     void deviceAddedByAnotherProgramJoinsTheTree();
+    void cameraTakenOffTheRoleLeavesWindowAndTree();
 
 private:
     QTemporaryDir m_dir;
@@ -176,7 +178,7 @@ void TestLiveViewRevoke::cameraTakenOffTheRoleLeavesWindowAndTree()
     QSignalSpy warnings(grid->factory(), &VideoSubWinFactory::sendWarning);
     QStringList toasts;
     connect(grid->factory(), &VideoSubWinFactory::sendWarning, this, [&toasts] { toasts << toastText(); });
-    QCOMPARE(admin.ask(QStringLiteral("store-role %1 Watchers 1,2 %2:1,2").arg(kWatchers).arg(keptId)),
+    QCOMPARE(admin.ask(QStringLiteral("store-role %1 Watchers 1,2,3 %2:1,2").arg(kWatchers).arg(keptId)),
         QString::number(kWatchers));
 
     QVERIFY(PlatformHarness::waitFor([&] { return !warnings.isEmpty(); }));
@@ -199,31 +201,30 @@ void TestLiveViewRevoke::cameraTakenOffTheRoleLeavesWindowAndTree()
     QVERIFY(admin.quit());
 }
 
-// A fitter's program adds a recorder while the administrator's live view
-// is open: its channels join the administrator's device tree without a
-// new login (both programs logged in as every program does, with the
-// client library's first handle).
+// Another program of the watchers' role adds a recorder while the
+// watcher's live view is open: its channels join his device tree without a
+// new login. Both programs logged in as every program does, with the
+// client library's first handle.
 void TestLiveViewRevoke::deviceAddedByAnotherProgramJoinsTheTree()
 {
-    if (m_page)
-        m_page->doBeforeWidgetClose();
-    m_page.reset();
-    QVERIFY(m_platform->login());
-    m_page.reset(static_cast<LiveViewWidget *>(FunctionPageRegistry::createPage(1)));
-    m_page->setPreviewConfigParam(PreviewConfigParam());
-    m_page->resize(1280, 720);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    QVERIFY(PlatformHarness::waitFor([&] { return m_page->isInitialised(); }));
-    DeviceWidget *tree = m_page->deviceTree();
+    QCOMPARE(KptClient::getInstance()->getLoginHandle(), 1);
+    LiveViewWidget *page = static_cast<LiveViewWidget *>(FunctionPageRegistry::createPage(1));
+    m_page.reset(page);
+    page->setPreviewConfigParam(PreviewConfigParam());
+    page->resize(1280, 720);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QVERIFY(PlatformHarness::waitFor([&] { return page->isInitialised(); }));
+    DeviceWidget *tree = page->deviceTree();
     QVERIFY(PlatformHarness::waitFor([&] { return treeHolds(tree, kKept); }));
     QVERIFY(!treeHolds(tree, "DEVLIVE01_001"));
-    SecondProgram fitter(m_platform->port(), QStringLiteral("fieldtech"), QStringLiteral("fieldtech123"));
+    SecondProgram fitter(m_platform->port(), QStringLiteral("fitter"), QStringLiteral("fitter123"));
     QVERIFY2(fitter.start(), qPrintable(fitter.loginError()));
     QVERIFY(fitter.ask(QStringLiteral("add-device DEVLIVE01 10.78.0.1 4")).toInt() > 0);
-    tree->treeView()->expandAllNodes();
     QVERIFY(PlatformHarness::waitFor([&] { return treeHolds(tree, "DEVLIVE01_001"); }));
     QVERIFY(fitter.quit());
+    page->doBeforeWidgetClose();
+    m_page.reset();
 }
 
 namespace {
