@@ -253,6 +253,7 @@ void PrivilegeEditorBase::initLibraryTexts()
 void PrivilegeEditorBase::doAfterWidgetHide()
 {
     setFirstShowFlag(true);
+    m_isAdministratorKnown = false;
 }
 
 bool PrivilegeEditorBase::save()
@@ -267,6 +268,7 @@ bool PrivilegeEditorBase::save()
         return false;
     QString error;
     m_isUnchanged = false;
+    m_isAdministratorKnown = false;
     if (!sendSave(error)) {
         ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
         return false;
@@ -423,6 +425,7 @@ OstrelGroup *PrivilegeEditorBase::selectedOrga() const
 bool PrivilegeEditorBase::organizeDeviceTree(bool update)
 {
     KptClient *client = KptClient::getInstance();
+    m_isAdministratorKnown = false;
     if (!update) {
         QVector<Node> orgaNodes;
         client->appendOrgaNodes(orgaNodes);
@@ -555,10 +558,17 @@ PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(const PrivilegeRu
     return PrivilegeRules::changedRights(base, m_loaded, m_working, listedPrivilegeIds(), droppedPrivilegeIds());
 }
 
-bool PrivilegeEditorBase::isOperatorAdministrator()
+bool PrivilegeEditorBase::isOperatorAdministrator() const
 {
-    OstrelUser self;
-    return KptClient::getInstance()->getCurUserInfo(self) && self.get_role_id() == kAdministratorsRole;
+    // Asked per channel while a tree of thousands is built: read once per
+    // build, save and showing (forgotten when the editor hides, as another
+    // operator may log in before it shows again).
+    if (!m_isAdministratorKnown) {
+        OstrelUser self;
+        m_isAdministrator = KptClient::getInstance()->getCurUserInfo(self) && self.get_role_id() == kAdministratorsRole;
+        m_isAdministratorKnown = true;
+    }
+    return m_isAdministrator;
 }
 
 QString PrivilegeEditorBase::channelText(int channelId)

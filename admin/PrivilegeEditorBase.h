@@ -32,7 +32,11 @@ class ZqTreeViewExt;
 //
 // Every kind of right the platform keeps is shown as it will be stored: a
 // library row is ticked exactly when it goes with the query bit, its
-// operations as they go, and what the editor may not grant is shown greyed.
+// operations as they go, and what the editor may not grant is shown greyed
+// (a channel on which the current channel privilege cannot be granted, with
+// the reason in its tip). A save stores the changes the operator made since
+// the load on what is held then, on every channel, whatever organization
+// the tree shows.
 //
 // Each subclass names where the menus and devices come from (the operator's
 // own for a role, the chosen role's for a user) and builds its requests.
@@ -155,7 +159,7 @@ protected:
     QString refusedChange(const std::vector<int32_t> &menus) const;
     // The text of a save the platform refused: a refusal of rights says so.
     static QString refusalText(int code, const QString &platformError);
-    static bool isOperatorAdministrator();
+    bool isOperatorAdministrator() const;
     static QString channelText(int channelId);
     QString privilegeText(int privilegeId) const;
     // "<privilege> on <channel>", as the reasons name a right.
@@ -231,6 +235,10 @@ private:
     void connectBase();
 
     QGridLayout *m_fields = nullptr;
+    // Whether the operator is an administrator, once known for this
+    // build, save or showing.
+    mutable bool m_isAdministrator = false;
+    mutable bool m_isAdministratorKnown = false;
     QHash<QLineEdit *, QLabel *> m_fieldErrors;
     bool m_isLoadOk = true;
     bool m_isUnchanged = false;
