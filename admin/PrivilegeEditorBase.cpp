@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ constexpr int kMaskEdit = 4;
 constexpr int kMaskQuery = 8;
 constexpr int kMaskAll = 15;
 const char kTempLibraryCode[] = "003";
+// The platform's refusal of a right the sender may not grant.
+constexpr int kNoPrivilegeCode = -6047;
 
 QFrame *cutLine(QWidget *parent, const char *name)
 {
@@ -52,8 +55,10 @@ QFrame *cutLine(QWidget *parent, const char *name)
 
 // The builder marks channels by their online state; the editor marks them by
 // the current privilege instead. A device node is checked when all of its
-// channels are.
-void markChannels(QVector<Node> &nodes, const QSet<int> &checked)
+// channels are. A channel on which the current privilege cannot be granted
+// is greyed, with the reason in its tip; a device of such channels alone
+// too.
+void markChannels(QVector<Node> &nodes, const QSet<int> &checked, const QHash<int, QString> &notGrantable)
 {
     int deviceRow = -1;
     for (int row = 0; row < nodes.size(); ++row) {
@@ -62,11 +67,18 @@ void markChannels(QVector<Node> &nodes, const QSet<int> &checked)
         const bool isLoneCamera = parts == 2 && KptClient::isIPCDevice(node.type) && node.count < 2;
         if (parts == 3 || isLoneCamera) {
             node.checked = checked.contains(node.id);
-            if (parts == 3 && deviceRow >= 0)
+            const auto reason = notGrantable.constFind(node.id);
+            node.enabled = reason == notGrantable.constEnd();
+            if (!node.enabled)
+                node.tip = node.name + QLatin1Char('\n') + *reason;
+            if (parts == 3 && deviceRow >= 0) {
                 nodes[deviceRow].checked = nodes[deviceRow].checked && node.checked;
+                nodes[deviceRow].enabled = nodes[deviceRow].enabled || node.enabled;
+            }
         } else if (parts == 2) {
             deviceRow = row;
             node.checked = true;
+            node.enabled = false;
         }
     }
 }
@@ -241,6 +253,7 @@ void PrivilegeEditorBase::initLibraryTexts()
 void PrivilegeEditorBase::doAfterWidgetHide()
 {
     setFirstShowFlag(true);
+    m_isAdministratorKnown = false;
 }
 
 bool PrivilegeEditorBase::save()
@@ -255,6 +268,7 @@ bool PrivilegeEditorBase::save()
         return false;
     QString error;
     m_isUnchanged = false;
+    m_isAdministratorKnown = false;
     if (!sendSave(error)) {
         ZqMessageBoxFlowDownWidget::showMessage(error, this, ZqMessageBoxFlowDownWidget::Error);
         return false;
@@ -411,6 +425,7 @@ OstrelGroup *PrivilegeEditorBase::selectedOrga() const
 bool PrivilegeEditorBase::organizeDeviceTree(bool update)
 {
     KptClient *client = KptClient::getInstance();
+    m_isAdministratorKnown = false;
     if (!update) {
         QVector<Node> orgaNodes;
         client->appendOrgaNodes(orgaNodes);
@@ -423,7 +438,6 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
     }
     const std::string selectedCode = selected->get_group_code();
     const int currentId = currentPrivilegeId();
-    m_shownChannels.clear();
     std::vector<OstrelDevice> devices;
     ClientCache::ChannelVectors channels;
     offeredDevices(devices, channels);
@@ -439,6 +453,7 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
         takenChannels.clear();
     };
     QSet<int> checkedChannels;
+    QHash<int, QString> notGrantable;
     int count = 0;
     for (const OstrelDevice &device : devices) {
         const OstrelGroup *orga = client->getOrgaInfoById(device.get_group_id());
@@ -461,7 +476,6 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
         }
         std::vector<OstrelChannel> shown;
         for (OstrelChannel channel : found->second) {
-            m_shownChannels.push_back(channel.get_id());
             // Without a channel privilege in the list no channel holds one:
             // nothing is shown ticked (nothing would be stored).
             bool isChecked = false;
@@ -470,6 +484,9 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
                 isChecked = entry != m_working.end()
                     && std::any_of(entry->second.begin(), entry->second.end(),
                         [currentId](const OstrelChannelPrivilege &p) { return p.get_id() == currentId; });
+                const QString reason = whyNotGrantable(channel.get_id(), currentId);
+                if (!reason.isEmpty())
+                    notGrantable.insert(channel.get_id(), reason);
             }
             if (isChecked)
                 checkedChannels.insert(channel.get_id());
@@ -489,13 +506,15 @@ bool PrivilegeEditorBase::organizeDeviceTree(bool update)
         }
     }
     makeNodes();
-    markChannels(nodes, checkedChannels);
-    if (nodes.isEmpty())
+    markChannels(nodes, checkedChannels, notGrantable);
+    if (nodes.isEmpty()) {
         qCritical() << "organizeDeviceTree miss device!";
-    else if (update)
+    } else if (update) {
+        m_treeView->updateItemEnabled(nodes);
         m_treeView->updateItemCheckState(nodes);
-    else
+    } else {
         m_treeView->appendItemData(nodes, true);
+    }
     QStringList codes;
     client->getOrgaCodeList(codes);
     m_treeView->expandNodes(codes);
@@ -513,28 +532,109 @@ QVector<int> PrivilegeEditorBase::listedPrivilegeIds() const
     return listed;
 }
 
-QVector<int> PrivilegeEditorBase::carriedPrivilegeIds() const
+void PrivilegeEditorBase::markLoaded()
 {
-    QVector<int> carried;
-    for (const OstrelMenuPrivilege &menu : offeredMenus()) {
-        std::vector<OstrelChannelPrivilege> privileges;
-        KptClient::getInstance()->getCurUserChannelPrivilegeById(menu.get_id(), privileges);
-        for (const OstrelChannelPrivilege &privilege : privileges) {
-            if (!carried.contains(privilege.get_id()))
-                carried.append(privilege.get_id());
-        }
-    }
-    return carried;
+    m_loaded = m_working;
+    m_loadedMenus = checkedMenuIds();
 }
 
-PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(PrivilegeRules::SaveOptions options) const
+QVector<int> PrivilegeEditorBase::droppedPrivilegeIds() const
 {
     const QVector<int> listed = listedPrivilegeIds();
-    QVector<Node> nodes;
-    if (!listed.isEmpty())
-        m_treeView->getAllItemData(nodes);
-    return PrivilegeRules::buildChannelLists(
-        m_shownChannels, nodes, m_working, listed, currentPrivilegeId(), options);
+    QVector<int> dropped;
+    for (int32_t menuId : m_loadedMenus) {
+        std::vector<OstrelChannelPrivilege> privileges;
+        KptClient::getInstance()->getCurUserChannelPrivilegeById(menuId, privileges);
+        for (const OstrelChannelPrivilege &privilege : privileges) {
+            if (!listed.contains(privilege.get_id()) && !dropped.contains(privilege.get_id()))
+                dropped.append(privilege.get_id());
+        }
+    }
+    return dropped;
+}
+
+PrivilegeRules::ChannelLists PrivilegeEditorBase::channelLists(const PrivilegeRules::PrivilegeMap &base) const
+{
+    return PrivilegeRules::changedRights(base, m_loaded, m_working, listedPrivilegeIds(), droppedPrivilegeIds());
+}
+
+bool PrivilegeEditorBase::isOperatorAdministrator() const
+{
+    // Asked per channel while a tree of thousands is built: read once per
+    // build, save and showing (forgotten when the editor hides, as another
+    // operator may log in before it shows again).
+    if (!m_isAdministratorKnown) {
+        OstrelUser self;
+        m_isAdministrator = KptClient::getInstance()->getCurUserInfo(self) && self.get_role_id() == kAdministratorsRole;
+        m_isAdministratorKnown = true;
+    }
+    return m_isAdministrator;
+}
+
+QString PrivilegeEditorBase::channelText(int channelId)
+{
+    const OstrelChannel *channel = KptClient::getInstance()->getChannelById(channelId);
+    return channel ? QString::fromStdString(channel->get_channel_name()) : QString::number(channelId);
+}
+
+QString PrivilegeEditorBase::privilegeText(int privilegeId) const
+{
+    const auto found = m_lookup.constFind(privilegeId);
+    return found == m_lookup.constEnd()
+        ? QString::number(privilegeId)
+        : PlatformValueTexts::translate(QString::fromStdString(found->get_channel_privilege_name()));
+}
+
+QString PrivilegeEditorBase::rightOnChannel(int channelId, int privilegeId) const
+{
+    return tr("TK_RightOnChannel").arg(privilegeText(privilegeId), channelText(channelId));
+}
+
+QString PrivilegeEditorBase::whyNotGrantable(int channelId, int privilegeId) const
+{
+    if (isOperatorAdministrator() || KptClient::getInstance()->hasChannelPrivilege(channelId, privilegeId))
+        return QString();
+    return tr("TK_RightNotOwn").arg(rightOnChannel(channelId, privilegeId));
+}
+
+QString PrivilegeEditorBase::whyMenuNotGrantable(int menuId) const
+{
+    if (isOperatorAdministrator() || KptClient::getInstance()->hasMenuPrivilege(menuId))
+        return QString();
+    OstrelMenuPrivilege menu;
+    const QString name
+        = KptClient::getInstance()->getMenuPrivilegeById(menuId, menu) ? menuName(menu) : QString::number(menuId);
+    return tr("TK_RightNotOwn").arg(name);
+}
+
+QString PrivilegeEditorBase::refusedChange(const std::vector<int32_t> &menus) const
+{
+    for (int32_t menuId : menus) {
+        if (std::find(m_loadedMenus.begin(), m_loadedMenus.end(), menuId) != m_loadedMenus.end())
+            continue;
+        const QString why = whyMenuNotGrantable(menuId);
+        if (!why.isEmpty())
+            return tr("TK_RightsNotSaved").arg(why);
+    }
+    const QVector<int> listed = listedPrivilegeIds();
+    for (const auto &entry : m_working) {
+        const auto was = m_loaded.find(entry.first);
+        for (const OstrelChannelPrivilege &p : entry.second) {
+            const bool isGranted = listed.contains(p.get_id())
+                && (was == m_loaded.end()
+                    || std::none_of(was->second.begin(), was->second.end(),
+                        [&p](const OstrelChannelPrivilege &held) { return held.get_id() == p.get_id(); }));
+            const QString why = isGranted ? whyNotGrantable(entry.first, p.get_id()) : QString();
+            if (!why.isEmpty())
+                return tr("TK_RightsNotSaved").arg(why);
+        }
+    }
+    return QString();
+}
+
+QString PrivilegeEditorBase::refusalText(int code, const QString &platformError)
+{
+    return code == kNoPrivilegeCode ? tr("TK_RightsRefused").arg(platformError) : platformError;
 }
 
 std::vector<ST_MSGPersonGroupIDInfo> PrivilegeEditorBase::libraryMasks() const
@@ -778,6 +878,15 @@ void PrivilegeEditorBase::stateChangedItems(QVector<Node> nodes)
 
 void PrivilegeEditorBase::checkBoxChanged(int state)
 {
+    // Every menu at once, then the lists and the tree once: all ticked (or
+    // none) already keeps the rule between menus and their sub-menus, and a
+    // tree rebuilt for each of them held the window for seconds.
+    ZqLoaddingWidget loading(this, true);
+    loading.startLoadding(0);
+    disconnectLists();
     for (int row = 0; row < m_listWidgetMenuPrivilege->count(); ++row)
         m_listWidgetMenuPrivilege->item(row)->setCheckState(state != 0 ? Qt::Checked : Qt::Unchecked);
+    organizeChannelPrivileges();
+    organizeDeviceTree(true);
+    connectLists();
 }

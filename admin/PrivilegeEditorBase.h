@@ -32,7 +32,11 @@ class ZqTreeViewExt;
 //
 // Every kind of right the platform keeps is shown as it will be stored: a
 // library row is ticked exactly when it goes with the query bit, its
-// operations as they go, and what the editor may not grant is shown greyed.
+// operations as they go, and what the editor may not grant is shown greyed
+// (a channel on which the current channel privilege cannot be granted, with
+// the reason in its tip). A save stores the changes the operator made since
+// the load on what is held then, on every channel, whatever organization
+// the tree shows.
 //
 // Each subclass names where the menus and devices come from (the operator's
 // own for a role, the chosen role's for a user) and builds its requests.
@@ -53,11 +57,14 @@ public:
     static constexpr int kTemporaryLibraryKind = 3;
     // No temporary library to send.
     static constexpr int kNoTempLibrary = -99999;
+    // The administrators' role: its users grant every right, and hold any.
+    static constexpr int kAdministratorsRole = 1;
 
     explicit PrivilegeEditorBase(QWidget *parent = nullptr);
 
     // For tests and the subclasses' saves.
     const PrivilegeRules::PrivilegeMap &workingMap() const { return m_working; }
+    const PrivilegeRules::PrivilegeMap &loadedMap() const { return m_loaded; }
     bool isSaveEnabled() const;
     // Library masks by library id.
     using Masks = QMap<int, int>;
@@ -125,12 +132,38 @@ protected:
     bool organizeDeviceTree(bool update);
     OstrelGroup *selectedOrga() const;
     int currentPrivilegeId() const;
-    // The ids of the channel privilege list, in its order, and those any
-    // offered menu carries, checked or not.
+    // The ids of the channel privilege list, in its order.
     QVector<int> listedPrivilegeIds() const;
-    QVector<int> carriedPrivilegeIds() const;
     std::vector<int32_t> checkedMenuIds() const;
-    PrivilegeRules::ChannelLists channelLists(PrivilegeRules::SaveOptions options) const;
+    // Marks the form as loaded: the rights the working map starts from and
+    // the menus ticked. A save stores the changes made since, on every
+    // channel, whatever organization the tree shows then.
+    void markLoaded();
+    // The channel privileges of the menus ticked at the load that no menu
+    // ticked now lists: a save takes them from every channel.
+    QVector<int> droppedPrivilegeIds() const;
+    // The channel lists a save sends over base (what is held now, read
+    // again at the save; the rights loaded when adding): base with the
+    // operator's changes (PrivilegeRules::changedRights).
+    PrivilegeRules::ChannelLists channelLists(const PrivilegeRules::PrivilegeMap &base) const;
+    // Why a channel privilege cannot be granted on a channel, empty when it
+    // can. The tree offers only what can be granted: a channel where the
+    // current privilege cannot be is greyed with this reason. The operator
+    // grants what he holds himself (an administrator everything); the user
+    // editor adds the role's bound.
+    virtual QString whyNotGrantable(int channelId, int privilegeId) const;
+    QString whyMenuNotGrantable(int menuId) const;
+    // The first right the operator granted since the load (a menu of menus,
+    // a channel privilege of the working map) that cannot be granted, as
+    // the text of a save refused for it; empty when every one can.
+    QString refusedChange(const std::vector<int32_t> &menus) const;
+    // The text of a save the platform refused: a refusal of rights says so.
+    static QString refusalText(int code, const QString &platformError);
+    bool isOperatorAdministrator() const;
+    static QString channelText(int channelId);
+    QString privilegeText(int privilegeId) const;
+    // "<privilege> on <channel>", as the reasons name a right.
+    QString rightOnChannel(int channelId, int privilegeId) const;
     // The library masks a save sends, each with its library's kind: the
     // checked face libraries, the temporary library (when the operator has
     // one) with the mask its boxes show, the checked plate libraries.
@@ -189,10 +222,12 @@ protected:
     QPushButton *m_pushButtonCancel = nullptr;
 
     PrivilegeRules::PrivilegeMap m_working;
+    // The rights and menus the form was loaded with (markLoaded).
+    PrivilegeRules::PrivilegeMap m_loaded;
+    std::vector<int32_t> m_loadedMenus;
     // Per library kind, the mask the trees may grant on each library shown.
     QMap<int, Masks> m_grantable;
     QMap<int, OstrelChannelPrivilege> m_lookup;
-    std::vector<int32_t> m_shownChannels;
 
 private:
     static QString menuName(const OstrelMenuPrivilege &menu);
@@ -200,6 +235,10 @@ private:
     void connectBase();
 
     QGridLayout *m_fields = nullptr;
+    // Whether the operator is an administrator, once known for this
+    // build, save or showing.
+    mutable bool m_isAdministrator = false;
+    mutable bool m_isAdministratorKnown = false;
     QHash<QLineEdit *, QLabel *> m_fieldErrors;
     bool m_isLoadOk = true;
     bool m_isUnchanged = false;

@@ -3,9 +3,9 @@
 #include "KptClient.h"
 #include "PlatformValueTexts.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
+#include <set>
 
 namespace PrivilegeRules {
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kThermalKind = 14;
 constexpr int kChannelKeyParts = 3;
-constexpr int kEventBatch = 5;
 
 bool holds(const std::vector<OstrelChannelPrivilege> &list, int id)
 {
@@ -53,89 +52,68 @@ void applyCheckChanges(PrivilegeMap &working, const QVector<Node> &changed, int 
     }
 }
 
-ChannelLists buildChannelLists(const std::vector<int32_t> &shownChannels, const QVector<Node> &treeNodes,
-    const PrivilegeMap &working, const QVector<int> &listed, int currentId, SaveOptions options)
+ChannelLists changedRights(const PrivilegeMap &base, const PrivilegeMap &loaded, const PrivilegeMap &working,
+    const QVector<int> &listed, const QVector<int> &dropped)
 {
-    ChannelLists lists;
-    for (int32_t channelId : shownChannels)
-        lists[channelId] = {};
-    if (listed.isEmpty())
-        return lists;
-    int count = 0;
-    for (const Node &node : treeNodes) {
-        if (++count % kEventBatch == 0)
-            QCoreApplication::processEvents();
-        if (!isChannelNode(node))
-            continue;
-        const auto entry = working.find(node.id);
-        std::vector<int32_t> ids;
-        if (node.checked && entry != working.end()) {
-            for (const OstrelChannelPrivilege &p : entry->second) {
-                if (listed.contains(p.get_id()))
-                    ids.push_back(p.get_id());
-            }
-        } else if (node.checked) {
-            ids.push_back(currentId);
-        } else if (entry != working.end()) {
-            for (const OstrelChannelPrivilege &p : entry->second) {
-                if (p.get_id() != currentId && (!options.filterUnchecked || listed.contains(p.get_id())))
-                    ids.push_back(p.get_id());
-            }
-            if (ids.empty() && options.dropEmpty) {
-                lists.erase(node.id);
-                continue;
-            }
-        } else {
-            if (options.dropEmpty && lists.count(node.id) && lists[node.id].empty())
-                lists.erase(node.id);
-            continue;
+    std::map<int32_t, std::set<int32_t>> held;
+    for (const auto &entry : base) {
+        std::set<int32_t> &ids = held[entry.first];
+        for (const OstrelChannelPrivilege &p : entry.second) {
+            if (!dropped.contains(p.get_id()))
+                ids.insert(p.get_id());
         }
-        lists[node.id] = ids;
-        if (options.dropEmpty && ids.empty())
-            lists.erase(node.id);
+    }
+    const auto idsOf = [](const PrivilegeMap &map, int32_t channelId) {
+        std::set<int32_t> ids;
+        const auto entry = map.find(channelId);
+        if (entry != map.end()) {
+            for (const OstrelChannelPrivilege &p : entry->second)
+                ids.insert(p.get_id());
+        }
+        return ids;
+    };
+    const auto applyChanges = [&](int32_t channelId) {
+        const std::set<int32_t> was = idsOf(loaded, channelId);
+        const std::set<int32_t> now = idsOf(working, channelId);
+        for (int32_t id : now) {
+            if (!was.count(id) && listed.contains(id))
+                held[channelId].insert(id);
+        }
+        for (int32_t id : was) {
+            if (!now.count(id) && held.count(channelId))
+                held[channelId].erase(id);
+        }
+    };
+    for (const auto &entry : working)
+        applyChanges(entry.first);
+    for (const auto &entry : loaded) {
+        if (!working.count(entry.first))
+            applyChanges(entry.first);
+    }
+    ChannelLists lists;
+    for (const auto &entry : held) {
+        if (!entry.second.empty())
+            lists[entry.first] = std::vector<int32_t>(entry.second.begin(), entry.second.end());
     }
     return lists;
 }
 
-void keepUnshownPrivileges(ChannelLists &lists, const std::vector<int32_t> &shownChannels,
-    const PrivilegeMap &held, const PrivilegeMap &offered, const QVector<int> &listed,
-    const QVector<int> &carried)
+void limitTo(ChannelLists &lists, const PrivilegeMap &offered)
 {
-    for (const auto &entry : held) {
-        const auto role = offered.find(entry.first);
-        if (role == offered.end())
-            continue;
-        const bool isShown
-            = std::find(shownChannels.begin(), shownChannels.end(), entry.first) != shownChannels.end();
-        std::vector<int32_t> ids;
-        const auto sent = lists.find(entry.first);
-        if (sent != lists.end())
-            ids = sent->second;
-        for (const OstrelChannelPrivilege &p : entry.second) {
-            const int id = p.get_id();
-            const bool isKept = !carried.contains(id) || (!isShown && listed.contains(id));
-            if (isKept && holds(role->second, id) && std::find(ids.begin(), ids.end(), id) == ids.end())
-                ids.push_back(id);
+    for (auto entry = lists.begin(); entry != lists.end();) {
+        const auto role = offered.find(entry->first);
+        std::vector<int32_t> kept;
+        for (int32_t id : entry->second) {
+            if (role != offered.end() && holds(role->second, id))
+                kept.push_back(id);
         }
-        if (!ids.empty()) {
-            std::sort(ids.begin(), ids.end());
-            lists[entry.first] = ids;
+        if (kept.empty()) {
+            entry = lists.erase(entry);
+        } else {
+            entry->second = kept;
+            ++entry;
         }
     }
-}
-
-PrivilegeMap heldAtSave(
-    const PrivilegeMap &readNow, const PrivilegeMap &working, const std::vector<int32_t> &shownChannels)
-{
-    PrivilegeMap held = readNow;
-    for (int32_t channelId : shownChannels) {
-        const auto shown = working.find(channelId);
-        if (shown == working.end())
-            held.erase(channelId);
-        else
-            held[channelId] = shown->second;
-    }
-    return held;
 }
 
 QString storedOrShown(const std::string &stored, const QString &shown)

@@ -16,7 +16,7 @@
 // whether it holds the current privilege of the channel-privilege list.
 //
 // Plain functions over copies, so that the rules can be tested without a
-// dialog. GUI thread only where they serve events (buildChannelLists).
+// dialog.
 namespace PrivilegeRules {
 
 using PrivilegeMap = std::map<int32_t, std::vector<OstrelChannelPrivilege>>;
@@ -33,34 +33,21 @@ bool isChannelNode(const Node &node);
 void applyCheckChanges(PrivilegeMap &working, const QVector<Node> &changed, int currentId,
     const QMap<int, OstrelChannelPrivilege> &lookup);
 
-struct SaveOptions {
-    // The user editor keeps only the listed privileges of an unchecked
-    // channel too, and leaves channels without any privilege out.
-    bool filterUnchecked = false;
-    bool dropEmpty = false;
-};
+// The channel lists a save stores: base (what is held now, read again just
+// before the save; the rights the form started from when adding) with the
+// operator's changes on it. His changes are what the working map holds
+// otherwise than loaded (what the form was loaded with), channel by channel
+// and privilege by privilege, whatever organization the tree shows at the
+// save: a channel he never changed stays as held, shown or not. A privilege
+// he granted stays only while a ticked menu lists it (listed); those of
+// menus he unticked (dropped) go from every channel. Channels left with
+// none are left out.
+ChannelLists changedRights(const PrivilegeMap &base, const PrivilegeMap &loaded, const PrivilegeMap &working,
+    const QVector<int> &listed, const QVector<int> &dropped);
 
-// The channel lists a save sends: every shown channel first with an empty
-// list, then, when the privilege list is not empty (listed = its ids,
-// currentId its current entry), the lists the tree's check marks give.
-ChannelLists buildChannelLists(const std::vector<int32_t> &shownChannels, const QVector<Node> &treeNodes,
-    const PrivilegeMap &working, const QVector<int> &listed, int currentId, SaveOptions options);
-
-// What a user's change keeps of the privileges the form cannot show, as far
-// as the role offers them: on a channel outside the tree (a device outside
-// the chosen organization) those the privilege list names (listed), on any
-// channel those no offered menu carries (carried: the ids the offered menus
-// carry). Added to the lists.
-void keepUnshownPrivileges(ChannelLists &lists, const std::vector<int32_t> &shownChannels,
-    const PrivilegeMap &held, const PrivilegeMap &offered, const QVector<int> &listed,
-    const QVector<int> &carried);
-
-// The base of what a save keeps that the editor did not show: what is held
-// now (read again just before the save, so a device added meanwhile by
-// another session counts) on the channels the editor never showed, and the
-// editor's working map on those it showed.
-PrivilegeMap heldAtSave(
-    const PrivilegeMap &readNow, const PrivilegeMap &working, const std::vector<int32_t> &shownChannels);
+// Keeps of the lists what offered holds on each channel (a user's rights
+// within his role's); a channel left with none goes.
+void limitTo(ChannelLists &lists, const PrivilegeMap &offered);
 
 // The translated text that a stored value shows as; when the field still
 // shows that text, the stored value (perhaps a translation key) is what to

@@ -25,9 +25,8 @@
 
 namespace {
 
-// The built-in roles, which the platform never deletes and whose rights it
-// keeps.
-constexpr int kAdministratorsRole = 1;
+// The built-in roles beside the administrators', which the platform never
+// deletes and whose rights it keeps.
 constexpr int kOperatorsRole = 2;
 constexpr int kLogAddRole = 10;
 constexpr int kLogSetRole = 11;
@@ -159,6 +158,7 @@ void RoleEditWidegt::doAfterWidgetShow()
     m_checkBoxSelectAll->blockSignals(true);
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
+    markLoaded();
     // The platform keeps a built-in role's rights whatever a change names:
     // they show read only, and why; its name and note stay editable.
     setPrivilegesReadOnly(isBuiltInRole(m_nRoleId) ? tr("TK_BuiltInRoleReadOnly") : QString());
@@ -299,21 +299,22 @@ bool RoleEditWidegt::buildRequest(OstrelAddRoleRequestMessage &request, QString 
     }
     for (int32_t id : menus)
         request.addMenuPrivilegeID(id);
-    for (const auto &entry : channelLists(PrivilegeRules::SaveOptions()))
+    // What the form shows: the rights loaded with the operator's changes.
+    for (const auto &entry : channelLists(m_loaded))
         request.addChannelPrivilegeID(entry.first, entry.second);
     request.setPersonGroupList(libraryMasks());
     return true;
 }
 
 // The platform replaces what the role holds with what a change names; the
-// operator changes only what the editor showed. What the role holds that the
-// editor never showed (a device or library added by another session since,
-// menus, devices and libraries beyond the operator's own) is read again now
-// and the request's rights are built anew with it sent as held.
+// operator changes only what he changed. What the role holds is read again
+// now (a device or library added by another session since counts), and the
+// request's rights are built anew: what is held with his changes on it, and
+// as held what the editor never showed (menus and libraries beyond the
+// operator's own).
 bool RoleEditWidegt::keepUnshownRights(OstrelAddRoleRequestMessage &request, QString &error)
 {
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
-    PrivilegeRules::ChannelLists lists = channelLists(PrivilegeRules::SaveOptions());
     std::vector<ST_MSGPersonGroupIDInfo> masks = libraryMasks();
     std::vector<int32_t> sentMenus = checkedMenuIds();
     OstrelGetRoleResponseMessage roleNow;
@@ -329,10 +330,7 @@ bool RoleEditWidegt::keepUnshownRights(OstrelAddRoleRequestMessage &request, QSt
         if (std::none_of(offered.begin(), offered.end(), [id](const OstrelMenuPrivilege &m) { return m.get_id() == id; }))
             sentMenus.push_back(id);
     }
-    const PrivilegeRules::PrivilegeMap &heldNow = channelsNow.device_channel_privilege.channel_privileges;
-    PrivilegeRules::keepUnshownPrivileges(lists, m_shownChannels,
-        PrivilegeRules::heldAtSave(heldNow, m_working, m_shownChannels), heldNow, listedPrivilegeIds(),
-        carriedPrivilegeIds());
+    const PrivilegeRules::ChannelLists lists = channelLists(channelsNow.device_channel_privilege.channel_privileges);
     OstrelAddRoleRequestMessage sent;
     sent.setRole(request.getRole());
     for (int32_t id : sentMenus)
@@ -357,13 +355,18 @@ bool RoleEditWidegt::addOrUpdateRole(QString &error)
         markUnchanged();
         return true;
     }
+    // Nothing is sent that the platform would refuse for a right the
+    // operator may not grant: the save says which and why.
+    error = refusedChange(checkedMenuIds());
+    if (!error.isEmpty())
+        return false;
     CuKPTClientUserManager *users = CuKPTClientUserManager::getInstance();
     if (isModify && !keepUnshownRights(request, error))
         return false;
     int newId = 0;
     const bool isOk = isModify ? users->updateRole(request) : users->addRole(request, newId);
     if (!isOk) {
-        error = users->getLastErrorString();
+        error = refusalText(users->getLastResult(), users->getLastErrorString());
         return false;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(

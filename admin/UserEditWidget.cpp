@@ -223,8 +223,9 @@ void UserEditWidget::doAfterWidgetShow()
     m_checkBoxSelectAll->blockSignals(true);
     m_checkBoxSelectAll->setChecked(false);
     m_checkBoxSelectAll->blockSignals(false);
+    markLoaded();
     if (m_nUserId > 0 && isSaveEnabled()) {
-        m_loadedRights = shownRights(m_working, m_roleChannels.device_channel_privilege.channel_privileges);
+        m_loadedRights = shownRights(m_loaded, m_roleChannels.device_channel_privilege.channel_privileges);
         m_hasLoadedRights = true;
     }
     connectLists();
@@ -319,7 +320,32 @@ bool UserEditWidget::organizeOrgaComboBox()
 std::vector<OstrelMenuPrivilege> UserEditWidget::offeredMenus() const
 {
     const OstrelRole *role = selectedRole();
-    return role ? m_roleAnswer.getMenuPrivilege(role->get_id()) : std::vector<OstrelMenuPrivilege>();
+    std::vector<OstrelMenuPrivilege> menus
+        = role ? m_roleAnswer.getMenuPrivilege(role->get_id()) : std::vector<OstrelMenuPrivilege>();
+    // The role's menus, as far as the operator holds them himself.
+    menus.erase(std::remove_if(menus.begin(), menus.end(),
+                    [this](const OstrelMenuPrivilege &menu) { return !whyMenuNotGrantable(menu.get_id()).isEmpty(); }),
+        menus.end());
+    return menus;
+}
+
+QString UserEditWidget::whyNotGrantable(int channelId, int privilegeId) const
+{
+    const QString own = PrivilegeEditorBase::whyNotGrantable(channelId, privilegeId);
+    const OstrelRole *role = selectedRole();
+    // The administrators' users may hold any right; another role's users
+    // only what the role holds.
+    if (!own.isEmpty() || !role || role->get_id() == kAdministratorsRole)
+        return own;
+    const PrivilegeRules::PrivilegeMap &held = m_roleChannels.device_channel_privilege.channel_privileges;
+    const auto entry = held.find(channelId);
+    if (entry != held.end()
+        && std::any_of(entry->second.begin(), entry->second.end(),
+            [privilegeId](const OstrelChannelPrivilege &p) { return p.get_id() == privilegeId; }))
+        return QString();
+    return tr("TK_RightNotInRole")
+        .arg(PlatformValueTexts::translate(QString::fromStdString(role->get_role_name())),
+            rightOnChannel(channelId, privilegeId));
 }
 
 void UserEditWidget::offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const
@@ -406,6 +432,10 @@ void UserEditWidget::slotRoleChanged(int index)
     m_treeView->clearItemData();
     m_personTree->clearItemData();
     rebuildForRole();
+    // A new user starts from the new role's rights; a stored user's changes
+    // count from what he held when the form was loaded.
+    if (m_nUserId <= 0)
+        markLoaded();
     connectLists();
 }
 
@@ -465,7 +495,7 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
         user.set_id(m_nUserId);
     OstrelAddUserRequestMessage request;
     request.setUser(user);
-    Rights rights = shownRights(m_working, m_roleChannels.device_channel_privilege.channel_privileges);
+    Rights rights = shownRights(m_loaded, m_roleChannels.device_channel_privilege.channel_privileges);
     // Rights left as they were shown are not sent: written from the form
     // they would become grants of his own, dropping what it cannot show
     // (the libraries he holds with no bit, rights kept for him apart).
@@ -474,6 +504,13 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     if (!isRightsKept && isModify && !rightsToSend(rights)) {
         error = PrivilegeEditorBase::tr("TK_HeldRightsUnread");
         return false;
+    }
+    // Nothing is sent that the platform would refuse for a right the role
+    // or the operator does not hold: the save says which and why.
+    if (!isRightsKept) {
+        error = refusedChange(rights.menus);
+        if (!error.isEmpty())
+            return false;
     }
     if (!isRightsKept) {
         if (rights.menus.empty()) {
@@ -496,7 +533,7 @@ bool UserEditWidget::addOrUpdateUserInfo(QString &error)
     int newId = 0;
     const bool isOk = isModify ? users->updateUser(request) : users->addUser(request, newId);
     if (!isOk) {
-        error = users->getLastErrorString();
+        error = refusalText(users->getLastResult(), users->getLastErrorString());
         return false;
     }
     CuKPTClientLogManager::getInstance()->addUserLog(isModify ? kLogSetUser : kLogAddUser, m_lineEditUserName->text());
@@ -517,21 +554,17 @@ UserEditWidget::Rights UserEditWidget::shownRights(
 {
     Rights rights;
     rights.menus = checkedMenuIds();
-    PrivilegeRules::SaveOptions options;
-    options.filterUnchecked = true;
-    options.dropEmpty = true;
-    rights.channels = channelLists(options);
-    // The tree shows the chosen organization's devices only, the list the
-    // privileges of offered menus only: what the user holds beyond them
-    // stays as far as his role offers it.
-    if (m_nUserId > 0)
-        PrivilegeRules::keepUnshownPrivileges(
-            rights.channels, m_shownChannels, held, offered, listedPrivilegeIds(), carriedPrivilegeIds());
+    // What he holds with the operator's changes, on every channel (the
+    // tree shows one organization's), as far as his role offers it.
+    rights.channels = channelLists(held);
+    const OstrelRole *role = selectedRole();
+    if (role && role->get_id() != kAdministratorsRole)
+        PrivilegeRules::limitTo(rights.channels, offered);
     rights.masks = libraryMasks();
     return rights;
 }
 
-bool UserEditWidget::rightsToSend(Rights &rights) const
+bool UserEditWidget::rightsToSend(Rights &rights)
 {
     const OstrelRole *role = selectedRole();
     OstrelGetUserResponseMessage userNow;
@@ -543,9 +576,19 @@ bool UserEditWidget::rightsToSend(Rights &rights) const
     if (!role || !users->getUserInfo(m_nUserId, userNow, channelsNow)
         || !users->getRoleChannel(role->get_id(), roleNow, offeredNow, items))
         return false;
-    rights = shownRights(PrivilegeRules::heldAtSave(channelsNow.device_channel_privilege.channel_privileges,
-                             m_working, m_shownChannels),
+    // What the role holds now bounds what may be granted.
+    m_roleChannels = offeredNow;
+    rights = shownRights(channelsNow.device_channel_privilege.channel_privileges,
         offeredNow.device_channel_privilege.channel_privileges);
+    // Menus he holds of his role that the operator could not offer stay.
+    const std::vector<OstrelMenuPrivilege> offered = offeredMenus();
+    const std::vector<OstrelMenuPrivilege> ofRole = roleNow.getMenuPrivilege(role->get_id());
+    for (const OstrelMenuPrivilege &menu : userNow.getMenuPrivilege(m_nUserId)) {
+        const int id = menu.get_id();
+        const auto isId = [id](const OstrelMenuPrivilege &m) { return m.get_id() == id; };
+        if (std::none_of(offered.begin(), offered.end(), isId) && std::any_of(ofRole.begin(), ofRole.end(), isId))
+            rights.menus.push_back(id);
+    }
     // Libraries he holds that the trees did not show stay while he keeps
     // his role; a move gives him what the new role offers.
     return role->get_id() != m_user.get_role_id() || keepUnshownMasks(0, m_nUserId, rights.masks);

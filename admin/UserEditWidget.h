@@ -15,10 +15,12 @@ class ZqTreeViewComboBox;
 // Names and passwords travel as typed. The stored password is never shown:
 // while modifying the field starts empty and a save without a typed
 // password keeps the old one. A change keeps what the form does not show:
-// real name, phone, e-mail and lock, the privileges on devices outside the
-// chosen organization and those no menu of the role carries, and, while
-// the user keeps his role, the libraries he holds beyond it (offered beside
-// the role's). A change that leaves his rights as the form showed them
+// real name, phone, e-mail and lock, and, while the user keeps his role,
+// the libraries he holds beyond it (offered beside the role's). His channel
+// privileges are what he holds at the save with the operator's changes on
+// it, on every channel whatever organization the tree shows, as far as his
+// role holds them; a channel privilege the role does not hold is greyed,
+// not offered. A change that leaves his rights as the form showed them
 // sends his record alone, so that they stay as the platform keeps them
 // (grants of his own, or his role's) however the form would have written
 // them. Created hidden by the user table and shown per user by showDialog;
@@ -55,6 +57,9 @@ protected:
     std::vector<OstrelMenuPrivilege> offeredMenus() const override;
     void offeredDevices(std::vector<OstrelDevice> &devices, ClientCache::ChannelVectors &channels) const override;
     bool isMenuGranted(int menuId) const override;
+    // Beyond the operator's own bound: a user of a role other than the
+    // administrators' holds only what his role holds.
+    QString whyNotGrantable(int channelId, int privilegeId) const override;
     void connectLists() override;
     void disconnectLists() override;
     QList<QLineEdit *> checkedFields() const override;
@@ -77,7 +82,7 @@ private:
     Rights shownRights(const PrivilegeRules::PrivilegeMap &held, const PrivilegeRules::PrivilegeMap &offered) const;
     // The same with what the user and his role hold read again: what they
     // gained since the form was loaded is kept too.
-    bool rightsToSend(Rights &rights) const;
+    bool rightsToSend(Rights &rights);
 
     bool getUserInfoToEdit();
     void organizeRoleComboBox();

@@ -365,8 +365,11 @@ int DeviceUpgradeModule::addDevice(
 
 void DeviceUpgradeModule::announceAdded(int deviceId, const RequestContext &context) const
 {
+    // Only the adder's own session is left out (its answer named the
+    // device): every program logs in with the client library's first
+    // handle, so a handle tells no two programs apart.
     for (PlatformSession *session : engine().pickSessions(QString(), QString(), false)) {
-        if (session->handle() == context.handle)
+        if (session->serial() == context.sessionSerial)
             continue;
         const DevicePage held = store().userDevice(session->userId(), deviceId);
         if (held.devices.isEmpty())

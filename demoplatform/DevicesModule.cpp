@@ -8,6 +8,7 @@
 #include "RecordQueries.h"
 #include "RecordSegmentStore.h"
 #include "RequestRouter.h"
+#include "StoreTransaction.h"
 
 #include <OstrelMessages.h>
 
@@ -20,11 +21,40 @@ namespace demo {
 namespace {
 
 constexpr int kAddressExists = -3114;
+constexpr int kInvalidArgument = -7009;
+// The platform's media servers (server type code 3).
+constexpr int kMediaServerType = 3;
 constexpr int kNotMapEditor = -6047;
 // Only the administrator places channels on maps.
 constexpr int kMapEditorId = 1;
 // How far back the latest record of a channel is looked for.
 constexpr int kRecordLookBackDays = 62;
+
+// A device's media server is 0 (the platform chooses) or one of its media
+// servers.
+bool isMediaServerChoice(const PlatformStore &store, int serverId)
+{
+    if (serverId == 0)
+        return true;
+    for (const QJsonValue &v : store.document(QStringLiteral("servers")).toArray()) {
+        const QJsonObject server = v.toObject();
+        if (server.value(QLatin1String("id")).toInt() == serverId)
+            return server.value(QLatin1String("server_type_code")).toInt() == kMediaServerType;
+    }
+    return false;
+}
+
+// The media server beside the device's record: written only when it
+// changes, a row made only for a server chosen.
+bool storeMediaServer(const PlatformStore &store, int deviceId, int serverId)
+{
+    QSqlQuery update = store.query(
+        QStringLiteral("UPDATE device_extras SET mdu_id = ? WHERE device_id = ? AND mdu_id IS NOT ?"));
+    QSqlQuery insert = store.query(QStringLiteral(
+        "INSERT OR IGNORE INTO device_extras(device_id, mac, model, mdu_id) VALUES(?, '', '', ?)"));
+    return execBound(update, { serverId, deviceId, serverId })
+        && (serverId == 0 || execBound(insert, { deviceId, serverId }));
+}
 
 struct Place {
     int mapId = 0;
@@ -100,17 +130,24 @@ int DevicesModule::modifyDevice(
         = store().query(QStringLiteral("SELECT 1 FROM devices WHERE ip = ? AND port = ? AND id <> ?"));
     if (execBound(clash, { ip, d.get_device_port(), d.get_id() }) && clash.next())
         return kAddressExists;
+    // Every field the editor sends is stored, the media server included: a
+    // change left out would read as saved and show the old value again.
+    if (!isMediaServerChoice(store(), d.get_mdu_id()))
+        return kInvalidArgument;
     QSqlQuery q = store().query(QStringLiteral(
         "UPDATE devices SET name = ?, type_id = ?, org_id = ?, ip = ?, port = ?, protocol = ?, auth_user = "
         "?, "
         "auth_password = CASE WHEN ? = '' THEN auth_password ELSE ? END, yxa_id = ? WHERE id = ?"));
     const QString password = QString::fromStdString(d.get_device_authpassword());
-    const bool isDone = execBound(q,
-        { QString::fromStdString(d.get_device_name()), d.get_device_type_id(), d.get_group_id(), ip,
-            d.get_device_port(), d.get_access_protocol(), QString::fromStdString(d.get_device_authname()),
-            password, password, d.get_yxa_id(), d.get_id() });
+    const int code = StoreTransaction::run(store().database(), [&] {
+        return execBound(q,
+                   { QString::fromStdString(d.get_device_name()), d.get_device_type_id(), d.get_group_id(), ip,
+                       d.get_device_port(), d.get_access_protocol(), QString::fromStdString(d.get_device_authname()),
+                       password, password, d.get_yxa_id(), d.get_id() })
+            && storeMediaServer(store(), d.get_id(), d.get_mdu_id());
+    });
     store().forgetRoleCounts();
-    return isDone ? 0 : kDeviceRefusedCode;
+    return code;
 }
 
 int DevicesModule::modifyChannel(

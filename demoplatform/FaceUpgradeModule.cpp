@@ -216,7 +216,7 @@ int FaceUpgradeModule::start(
         return kInvalidArgument;
     u.asker = nullptr;
     for (PlatformSession *session : engine().sessions())
-        if (session->handle() == context.handle && session->server() == context.server)
+        if (session->serial() == context.sessionSerial)
             u.asker = session;
     u.isRunning = true;
     u.total = faceCount(m);

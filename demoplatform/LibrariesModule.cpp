@@ -366,10 +366,10 @@ int LibrariesModule::userMasks(int userId, int kind, const RequestContext &conte
             masks.insert(kTemporaryGroupId, privilege);
         return 0;
     }
-    const QVector<GroupRow> rows = groups(kind);
-    for (const GroupRow &row : rows) {
-        const int mask = kind == kPlateKind ? plateLibraryPrivilege(userId, row.id, &rows)
-                                            : groupPrivilege(userId, row.id);
+    // Read through one instance: it reads the schema and his role once for
+    // every library.
+    for (const GroupRow &row : groups(kind)) {
+        const int mask = granted.effectiveMask(userId, kind, row.id);
         if (mask != 0)
             masks.insert(row.id, mask);
     }

@@ -52,8 +52,23 @@ bool LibraryMasks::trimUsersToRole(int roleId) const
 
 int LibraryMasks::roleOf(int userId) const
 {
-    UserRow user;
-    return m_store.user(userId, user) ? user.roleId : 0;
+    const auto known = m_roles.constFind(userId);
+    if (known != m_roles.constEnd())
+        return *known;
+    // The role alone (a whole user row brings his menus along).
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT role_id FROM users WHERE id = ?"));
+    const int roleId = execBound(q, { userId }) && q.next() ? q.value(0).toInt() : 0;
+    m_roles.insert(userId, roleId);
+    return roleId;
+}
+
+bool LibraryMasks::hasTable(const char *table) const
+{
+    if (!m_hasTables) {
+        m_tables = m_store.database().tables();
+        m_hasTables = true;
+    }
+    return m_tables.contains(QLatin1String(table));
 }
 
 bool LibraryMasks::hasRows(const char *table, const char *column, int id) const
@@ -70,9 +85,8 @@ bool LibraryMasks::hasOwnMasks(int userId) const
 
 bool LibraryMasks::hasSeededRights(int userId) const
 {
-    const QStringList tables = m_store.database().tables();
     for (const char *table : { "library_privileges", "library_grants", "library_plate_grants" }) {
-        if (tables.contains(QLatin1String(table)) && hasRows(table, "user_id", userId))
+        if (hasTable(table) && hasRows(table, "user_id", userId))
             return true;
     }
     return false;
@@ -80,12 +94,14 @@ bool LibraryMasks::hasSeededRights(int userId) const
 
 bool LibraryMasks::governs(int userId) const
 {
+    const auto known = m_governed.constFind(userId);
+    if (known != m_governed.constEnd())
+        return *known;
     const int roleId = roleOf(userId);
-    if (roleId == 0 || roleId == kAdministratorsRole)
-        return false;
-    if (hasOwnMasks(userId))
-        return true;
-    return !hasSeededRights(userId) && hasRows(kRoleTable, "role_id", roleId);
+    const bool isGoverned = roleId != 0 && roleId != kAdministratorsRole
+        && (hasOwnMasks(userId) || (!hasSeededRights(userId) && hasRows(kRoleTable, "role_id", roleId)));
+    m_governed.insert(userId, isGoverned);
+    return isGoverned;
 }
 
 QMap<int, int> LibraryMasks::rows(const char *table, const char *column, int id, int kind) const
@@ -157,9 +173,8 @@ int LibraryMasks::effectiveMask(int userId, int kind, int groupId) const
         return kEveryBit;
     if (governs(userId))
         return maskOn(userId, kind, groupId);
-    const QStringList tables = m_store.database().tables();
     const auto first = [&](const char *table, const QString &sql, const QVariantList &values, int *mask) {
-        if (!tables.contains(QLatin1String(table)))
+        if (!hasTable(table))
             return false;
         QSqlQuery q = m_store.query(sql);
         if (!execBound(q, values) || !q.next())
@@ -184,7 +199,7 @@ int LibraryMasks::effectiveMask(int userId, int kind, int groupId) const
                 return mask;
             QSqlQuery parent = m_store.query(
                 QStringLiteral("SELECT parent_id FROM library_groups WHERE kind = ? AND id = ? AND parent_id <> id"));
-            if (!tables.contains(QLatin1String("library_groups")) || !execBound(parent, { kPlateKind, id })
+            if (!hasTable("library_groups") || !execBound(parent, { kPlateKind, id })
                 || !parent.next())
                 break;
             id = parent.value(0).toInt();
@@ -198,7 +213,7 @@ int LibraryMasks::effectiveMask(int userId, int kind, int groupId) const
 
 int LibraryMasks::libraryOfMember(int kind, int memberId) const
 {
-    if (!m_store.database().tables().contains(QLatin1String("library_members")))
+    if (!hasTable("library_members"))
         return 0;
     QSqlQuery q = m_store.query(QStringLiteral("SELECT group_id FROM library_members WHERE kind = ? AND id = ?"));
     return execBound(q, { kind, memberId }) && q.next() ? q.value(0).toInt() : 0;

@@ -68,10 +68,19 @@ public:
 private:
     int roleOf(int userId) const;
     bool hasSeededRights(int userId) const;
+    bool hasTable(const char *table) const;
     bool hasRows(const char *table, const char *column, int id) const;
     QMap<int, int> rows(const char *table, const char *column, int id, int kind) const;
 
     const PlatformStore &m_store;
+    // An instance lives for one request: what it reads of the database's
+    // tables, a user's role and whom the masks govern holds that long (an
+    // access check reads them once per library, and the list of tables
+    // costs a read of the schema each time).
+    mutable QStringList m_tables;
+    mutable bool m_hasTables = false;
+    mutable QHash<int, int> m_roles;
+    mutable QHash<int, bool> m_governed;
 };
 
 } // namespace demo

@@ -423,7 +423,7 @@ void PlatformEngine::journalBeside(
     const RequestContext &context, const QString &what, const QJsonObject &fields)
 {
     for (PlatformSession *session : m_sessions) {
-        if (session->handle() == context.handle && session->server() == context.server) {
+        if (session->serial() == context.sessionSerial) {
             journal(session, what, QString(), fields);
             return;
         }

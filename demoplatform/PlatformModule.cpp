@@ -97,8 +97,6 @@ QList<PlatformSession *> PlatformModule::otherSessions(const RequestContext &con
 {
     QList<PlatformSession *> out;
     for (PlatformSession *s : m_engine.sessions()) {
-        // Every program's login has the client library's first handle: the
-        // session, not the handle, is the sender.
         if (s->isLoggedIn() && s->serial() != context.sessionSerial)
             out.append(s);
     }

@@ -62,7 +62,8 @@ protected:
     bool push(
         const QList<PlatformSession *> &targets, const QString &className, const QJsonObject &fields) const;
     void push(const QList<PlatformSession *> &targets, const OstrelMessage &message) const;
-    // Every logged-in session except the sender's own (by its serial).
+    // Every logged-in session except the sender's own (told apart by its
+    // serial: every program's login has the same handle).
     QList<PlatformSession *> otherSessions(const RequestContext &context) const;
     QList<PlatformSession *> sessionsOfUsers(const QSet<int> &userIds) const;
 

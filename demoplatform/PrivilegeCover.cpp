@@ -50,8 +50,9 @@ PrivilegeCover::PrivilegeCover(const PlatformStore &store)
 
 int PrivilegeCover::roleOf(int userId) const
 {
-    UserRow user;
-    return m_store.user(userId, user) ? user.roleId : 0;
+    // The role alone (a whole user row brings his menus along).
+    QSqlQuery q = m_store.query(QStringLiteral("SELECT role_id FROM users WHERE id = ?"));
+    return execBound(q, { userId }) && q.next() ? q.value(0).toInt() : 0;
 }
 
 PrivilegeCover::Held PrivilegeCover::heldByUser(int userId) const
@@ -77,10 +78,10 @@ PrivilegeCover::Held PrivilegeCover::heldByUser(int userId) const
             held.channelPrivileges.insert(channelKey(channels.value(0).toInt(), channels.value(1).toInt()));
     }
     const LibraryMasks masks(m_store);
+    const bool hasLibraries = m_store.database().tables().contains(QStringLiteral("library_groups"));
     for (int kind : { kFaceKind, kPlateKind }) {
         QSqlQuery libraries = m_store.query(QStringLiteral("SELECT id FROM library_groups WHERE kind = ?"));
-        if (!m_store.database().tables().contains(QStringLiteral("library_groups"))
-            || !execBound(libraries, { kind }))
+        if (!hasLibraries || !execBound(libraries, { kind }))
             continue;
         for (int id : intsOf(libraries)) {
             if (const int mask = masks.effectiveMask(userId, kind, id))

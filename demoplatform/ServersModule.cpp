@@ -240,7 +240,9 @@ int ServersModule::getParameters(
 }
 
 // Stores the name, the remote address and the pairs sent (a pair not sent
-// stays as it was).
+// stays as it was). What a save leaves as it was keeps its row: a pair of
+// the same value is not written again, nor the servers document when no
+// entry of it changed.
 int ServersModule::setParameters(
     const OstrelMessage &message, OstrelResponseMessage &, const RequestContext &)
 {
@@ -257,7 +259,8 @@ int ServersModule::setParameters(
     db.transaction();
     for (const OstrelServerParam &pair : request.getParamPairList()) {
         QSqlQuery q = store().query(QStringLiteral(
-            "INSERT OR REPLACE INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?)"));
+            "INSERT INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?) ON CONFLICT(server_id, key) "
+            "DO UPDATE SET value = excluded.value WHERE value IS NOT excluded.value"));
         q.addBindValue(serverId);
         q.addBindValue(QString::fromStdString(pair.key));
         q.addBindValue(QString::fromStdString(pair.value));
@@ -266,7 +269,8 @@ int ServersModule::setParameters(
             return kInvalidArgument;
         }
     }
-    QJsonArray servers = store().document(QStringLiteral("servers")).toArray();
+    const QJsonArray stored = store().document(QStringLiteral("servers")).toArray();
+    QJsonArray servers = stored;
     for (QJsonValueRef v : servers) {
         QJsonObject entry = v.toObject();
         if (entry.value(QLatin1String("server_uid")).toString() != uid)
@@ -281,7 +285,7 @@ int ServersModule::setParameters(
             entry.insert(QStringLiteral("remote_port"), request.remote_port);
         v = entry;
     }
-    if (!store().setDocument(QStringLiteral("servers"), servers)) {
+    if (servers != stored && !store().setDocument(QStringLiteral("servers"), servers)) {
         db.rollback();
         return kInvalidArgument;
     }
@@ -404,7 +408,7 @@ int ServersModule::deleteServers(
 
 QString ServersModule::backupFolder() const
 {
-    return engine().options().dataDir + QStringLiteral("/files/") + QLatin1String(kBackupFolder);
+    return engine().filesDir() + QLatin1Char('/') + QLatin1String(kBackupFolder);
 }
 
 // A backup of kind 1 to 4 becomes the archive "backup_<kind>_<time>.zip" of
@@ -435,8 +439,7 @@ int ServersModule::restore(
     const auto &request = static_cast<const OstrelRestoreBackupDatabaseRequestMessage &>(message);
     if (m_job != Job::None)
         return kDatabaseBusy;
-    const QString archive = RemotePath::resolve(
-        engine().options().dataDir + QStringLiteral("/files"), QString::fromStdString(request.getURL()));
+    const QString archive = RemotePath::resolve(engine().filesDir(), QString::fromStdString(request.getURL()));
     auto folder = std::make_unique<QTemporaryDir>();
     QString database;
     if (archive.isEmpty() || !folder->isValid()

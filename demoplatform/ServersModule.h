@@ -77,7 +77,8 @@ private:
     QTimer m_timer;
     Job m_job = Job::None;
     int m_nProgress = 0;
-    qint64 m_requesterSerial = 0; // the requesting session (PlatformSession::serial)
+    // The session that started the job, which alone hears its progress.
+    qint64 m_requesterSerial = 0;
     QString m_backupPath; // the archive to write, or the database to restore from
     int m_backupKind = 0;
     std::unique_ptr<QTemporaryDir> m_restoreFolder;

@@ -325,7 +325,7 @@ QSet<int> SnapshotsModule::personsWithPicture(const std::vector<std::string> &pi
 }
 
 void SnapshotsModule::pushMatches(
-    int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches)
+    qint64 sessionSerial, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches)
 {
     const SearchShape shape = m_isShaped ? m_shape : SearchShape();
     const int total = int(matches.size()) + shape.shortBy;
@@ -336,11 +336,11 @@ void SnapshotsModule::pushMatches(
     auto first = std::make_shared<size_t>(0);
     auto timer = new QTimer(&engine());
     timer->setInterval(shape.intervalMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, handle, searchId, matches, total, sent, first,
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, sessionSerial, searchId, matches, total, sent, first,
                                                          shape] {
         PlatformSession *target = nullptr;
         for (PlatformSession *session : engine().sessions()) {
-            if (session->handle() == handle)
+            if (session->serial() == sessionSerial)
                 target = session;
         }
         if (!target || m_stoppedSearches.contains(searchId)) {
@@ -466,9 +466,9 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                     kept.push_back(info);
                 }
                 answer.total = int(kept.size()) + (m_isShaped ? m_shape.shortBy : 0);
-                m_searchesOfHandle.insert(context.handle, answer.search_id);
+                m_searchesOfSession.insert(context.sessionSerial, answer.search_id);
                 if (!kept.empty())
-                    pushMatches(context.handle, answer.search_id, kept);
+                    pushMatches(context.sessionSerial, answer.search_id, kept);
                 return 0;
             }),
         typedHandler<OstrelStopSearchSnapFaceRequestMessage, OstrelStopSearchSnapFaceResponseMessage>(
@@ -477,13 +477,13 @@ QVector<HandlerEntry> SnapshotsModule::searchHandlers()
                 // id stops that search when it is the session's own (another
                 // session's goes on).
                 if (request.search_id != 0) {
-                    if (m_searchesOfHandle.values(context.handle).contains(request.search_id))
+                    if (m_searchesOfSession.values(context.sessionSerial).contains(request.search_id))
                         m_stoppedSearches.insert(request.search_id);
                     return 0;
                 }
-                for (int id : m_searchesOfHandle.values(context.handle))
+                for (int id : m_searchesOfSession.values(context.sessionSerial))
                     m_stoppedSearches.insert(id);
-                m_searchesOfHandle.remove(context.handle);
+                m_searchesOfSession.remove(context.sessionSerial);
                 return 0;
             }),
         typedHandler<OstrelGetSnapInfoRequestMessage, OstrelGeSnapInfoResponseMessage>(

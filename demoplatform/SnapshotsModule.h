@@ -85,7 +85,7 @@ private:
         const QList<int> &types, const QString &certificate, const QStringList &deviceUids,
         const Holdings &held) const;
     QSet<int> personsWithPicture(const std::vector<std::string> &pictures) const;
-    void pushMatches(int handle, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches);
+    void pushMatches(qint64 sessionSerial, int searchId, const std::vector<OstrelSearchSnapFaceInfo> &matches);
 
     QVector<HandlerEntry> searchHandlers();
     QVector<HandlerEntry> compareHandlers();
@@ -105,8 +105,9 @@ private:
 
     int m_nextSearchId = 1;
     QSet<int> m_stoppedSearches;
-    // Running searches by picture of each session handle.
-    QMultiHash<int, int> m_searchesOfHandle;
+    // Running searches by picture of each session (by its serial: every
+    // program's login has the same handle).
+    QMultiHash<qint64, int> m_searchesOfSession;
     // Adds the search-key column to an older store and hashes the stored
     // faces that have no key yet.
     bool addFaceKeys(QString *errorText);

@@ -4191,6 +4191,22 @@
     <context>
         <name>PrivilegeEditorBase</name>
         <message>
+            <source>TK_RightOnChannel</source>
+            <translation>%1 on %2</translation>
+        </message>
+        <message>
+            <source>TK_RightNotOwn</source>
+            <translation>you do not hold %1 yourself, so you cannot grant it</translation>
+        </message>
+        <message>
+            <source>TK_RightsNotSaved</source>
+            <translation>Not saved: %1</translation>
+        </message>
+        <message>
+            <source>TK_RightsRefused</source>
+            <translation>Not saved: the platform refused rights beyond what the role or you hold (%1)</translation>
+        </message>
+        <message>
             <source>TK_GetRoleInfoFailed</source>
             <translation>The privileges could not be read; saving is off until they load</translation>
         </message>
@@ -9512,6 +9528,10 @@
     </context>
     <context>
         <name>UserEditWidget</name>
+        <message>
+            <source>TK_RightNotInRole</source>
+            <translation>the role &quot;%1&quot; does not hold %2, so its users cannot be given it</translation>
+        </message>
         <message>
             <source>TK_UserEdit</source>
             <translation>Edit user</translation>

@@ -4189,6 +4189,22 @@
     <context>
         <name>PrivilegeEditorBase</name>
         <message>
+            <source>TK_RightOnChannel</source>
+            <translation>%2的%1</translation>
+        </message>
+        <message>
+            <source>TK_RightNotOwn</source>
+            <translation>您本人没有%1，无法授予</translation>
+        </message>
+        <message>
+            <source>TK_RightsNotSaved</source>
+            <translation>未保存：%1</translation>
+        </message>
+        <message>
+            <source>TK_RightsRefused</source>
+            <translation>未保存：平台拒绝了超出角色或您本人权限的授权（%1）</translation>
+        </message>
+        <message>
             <source>TK_GetRoleInfoFailed</source>
             <translation>获取权限信息失败，加载成功前无法保存</translation>
         </message>
@@ -9510,6 +9526,10 @@
     </context>
     <context>
         <name>UserEditWidget</name>
+        <message>
+            <source>TK_RightNotInRole</source>
+            <translation>角色“%1”没有%2，无法授予其用户</translation>
+        </message>
         <message>
             <source>TK_UserEdit</source>
             <translation>编辑用户</translation>

@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
         OstrelModifyRoleRequestMessage request;
         for (int32_t id : editor.checkedMenuIds())
             request.addMenuPrivilegeID(id);
-        for (const auto &entry : editor.channelLists(PrivilegeRules::SaveOptions()))
+        for (const auto &entry : editor.channelLists(editor.loadedMap()))
             request.addChannelPrivilegeID(entry.first, entry.second);
         request.setPersonGroupList(editor.libraryMasks());
         builds.push_back(timer.nsecsElapsed() / 1e6);

@@ -8,8 +8,9 @@
 #include "KitServices.h"
 #include "PlatformHarness.h"
 #include "RecoveryBackupDialog.h"
-#include "ZizariSdk.h"
+#include "SecondProgram.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,24 +115,23 @@ void TestBackupDialogs::backupDownloadsTheArchive()
     }
 }
 
-// A second session of this process backs up: its progress reaches this
-// client object too, and the dialog leaves it alone.
+// Another operator's program backs up: the platform tells that program of
+// the progress, not this one, and this dialog is left alone.
 void TestBackupDialogs::otherClientsBackupChangesNothing()
 {
     BackupDataDialog dialog;
     dialog.showDialog();
-    int handle = 0;
-    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "admin", "admin123", &handle, nullptr, nullptr), 0);
+    SecondProgram other(m_harness->port(), QStringLiteral("admin"), QStringLiteral("admin123"));
+    QVERIFY2(other.start(), qPrintable(other.loginError()));
     QSignalSpy progress(KPTClientServerManager::getInstance(), &KPTClientServerManager::signalBackupProcessChanged);
-    OstrelBackupDatabaseRequestMessage request;
-    request.backup_type = 2;
-    OstrelBackupDatabaseResponseMessage response;
-    QCOMPARE(KPT_SendReqAndRecvResp(handle, request, response), 0);
-    QVERIFY(PlatformHarness::waitFor([&] { return !progress.isEmpty() && progress.last().first().toInt() == 100; }));
+    QCOMPARE(other.ask(QStringLiteral("backup 2")), QStringLiteral("ok"));
+    QVERIFY(other.waitForReport(QStringLiteral("backup 100")));
+    QVERIFY(PlatformHarness::settleNotifications());
+    QVERIFY(progress.isEmpty());
     QCOMPARE(child<QProgressBar>(dialog, "progressBarBackup")->value(), 0);
     QCOMPARE(child<QProgressBar>(dialog, "progressBarDownload")->value(), 0);
     QCOMPARE(QDir(m_folder.path()).entryList({ "backup_2_*" }, QDir::Files).size(), 1); // the earlier own one
-    KPT_Logout("admin", handle);
+    QVERIFY(other.quit());
 }
 
 void TestBackupDialogs::platformPathCannotLeaveTheFolder_data()
@@ -314,5 +314,26 @@ void TestBackupDialogs::archiveOfTextIsRefused()
     QVERIFY(child<QPushButton>(dialog, "pushButtonClose")->isEnabled());
 }
 
+namespace {
+
+// The other operator's program: backs up when asked, and reports the
+// progress the platform tells it.
+int backingUpProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    KPTClientServerManager *servers = KPTClientServerManager::getInstance();
+    QObject::connect(servers, &KPTClientServerManager::signalBackupProcessChanged,
+        [](int progress) { SecondProgram::report(QStringLiteral("backup %1").arg(progress)); });
+    return SecondProgram::serve({ { QStringLiteral("backup"), [servers](const QStringList &arguments) {
+        OstrelBackupDatabaseRequestMessage request;
+        request.backup_type = arguments.value(0).toInt();
+        OstrelBackupDatabaseResponseMessage answer;
+        return servers->backupDataBase(request, answer) ? QStringLiteral("ok") : servers->getLastErrorString();
+    } } });
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(backingUpProgram)
 CORVANE_TEST_MAIN(TestBackupDialogs)
 #include "tst_backupdialogs.moc"

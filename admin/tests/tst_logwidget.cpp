@@ -42,6 +42,9 @@ private:
     std::unique_ptr<PlatformHarness> m_harness;
 };
 
+// Log entries of a user, written before the page's program logs in: an
+// outside client of the platform's (a bare session of the client library),
+// since nothing here depends on which program wrote them.
 int TestLogWidget::addLogs(const char *user, const char *password, int count, int optionId, const QString &note)
 {
     int handle = 0;

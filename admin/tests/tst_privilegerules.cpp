@@ -31,6 +31,38 @@ std::vector<int32_t> idsOf(const std::vector<OstrelChannelPrivilege> &list)
     return ids;
 }
 
+// Rights written as "channel:privilege,privilege;channel:..." ("30:1,2;40:1").
+PrivilegeRules::PrivilegeMap rights(const QString &text)
+{
+    PrivilegeRules::PrivilegeMap map;
+    for (const QString &entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        std::vector<OstrelChannelPrivilege> &list = map[entry.section(QLatin1Char(':'), 0, 0).toInt()];
+        for (const QString &id : entry.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            list.push_back(privilege(id.toInt()));
+    }
+    return map;
+}
+
+QString text(const PrivilegeRules::ChannelLists &lists)
+{
+    QStringList entries;
+    for (const auto &entry : lists) {
+        QStringList ids;
+        for (int32_t id : entry.second)
+            ids << QString::number(id);
+        entries << QStringLiteral("%1:%2").arg(entry.first).arg(ids.join(QLatin1Char(',')));
+    }
+    return entries.join(QLatin1Char(';'));
+}
+
+QVector<int> ids(const QString &text)
+{
+    QVector<int> out;
+    for (const QString &id : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.append(id.toInt());
+    return out;
+}
+
 } // namespace
 
 class TestPrivilegeRules : public QObject
@@ -40,8 +72,9 @@ private slots:
     void channelNodes_data();
     void channelNodes();
     void checkingForTwoPrivilegesKeepsBoth();
-    void thermalChannelKeepsItsPrivilegeOnSave();
-    void userRuleLeavesOutChannelsWithoutPrivileges();
+    void savedRightsAreHeldWithTheChanges_data();
+    void savedRightsAreHeldWithTheChanges();
+    void userRightsStayWithinTheRole();
     void storedKeyIsSentBack();
 };
 
@@ -73,41 +106,60 @@ void TestPrivilegeRules::checkingForTwoPrivilegesKeepsBoth()
     PrivilegeRules::applyCheckChanges(working, { checked }, 1, lookup);
     PrivilegeRules::applyCheckChanges(working, { checked }, 2, lookup);
     QCOMPARE(idsOf(working[30]), std::vector<int32_t>({ 1, 2 }));
-    const auto lists = PrivilegeRules::buildChannelLists({ 30 }, { checked }, working, { 1, 2 }, 2, {});
-    QCOMPARE(lists.at(30), std::vector<int32_t>({ 1, 2 }));
-    // Unchecking a menu drops its privileges from every checked channel.
-    const auto narrowed = PrivilegeRules::buildChannelLists({ 30 }, { checked }, working, { 2 }, 2, {});
-    QCOMPARE(narrowed.at(30), std::vector<int32_t>({ 2 }));
+    QCOMPARE(text(PrivilegeRules::changedRights({}, {}, working, { 1, 2 }, {})), QStringLiteral("30:1,2"));
     // Unchecked for the current privilege: that one goes, the other stays.
     PrivilegeRules::applyCheckChanges(working, { channelNode(30, 1, "001#3", false) }, 2, lookup);
     QCOMPARE(idsOf(working[30]), std::vector<int32_t>({ 1 }));
 }
 
-void TestPrivilegeRules::thermalChannelKeepsItsPrivilegeOnSave()
+// What a save stores: what is held at the save with the operator's changes
+// (the working map against the rights it was loaded with) on it, channel
+// by channel, shown in the tree or not.
+void TestPrivilegeRules::savedRightsAreHeldWithTheChanges_data()
 {
-    // A role holding live view on a thermal device's channel: a save that
-    // touched nothing sends it again instead of an empty list.
-    PrivilegeRules::PrivilegeMap working { { 40, { privilege(1) } } };
-    const Node thermal = channelNode(40, 14, "001002#12#40", true);
-    const auto lists = PrivilegeRules::buildChannelLists({ 40 }, { thermal }, working, { 1 }, 1, {});
-    QCOMPARE(lists.at(40), std::vector<int32_t>({ 1 }));
+    QTest::addColumn<QString>("heldNow");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("stored");
+    // Channel 90 is a device's added by another session after the load.
+    QTest::newRow("unchanged keeps what was added since")
+        << "30:1,3;40:1;90:1" << "30:1,3;40:1" << "30:1,3;40:1" << "1,3,4" << "" << "30:1,3;40:1;90:1";
+    QTest::newRow("one privilege taken") << "30:1,3;40:1;90:1" << "30:1,3;40:1" << "30:1;40:1" << "1,3,4" << ""
+                                         << "30:1;40:1;90:1";
+    QTest::newRow("a channel emptied is left out")
+        << "30:1,3;40:1" << "30:1,3;40:1" << "30:1,3;40:" << "1,3,4" << "" << "30:1,3";
+    QTest::newRow("one granted, one taken (two organizations)")
+        << "30:1,3;40:1" << "30:1,3;40:1" << "30:1;40:1,3" << "1,3,4" << "" << "30:1;40:1,3";
+    QTest::newRow("a new channel granted") << "30:1" << "30:1" << "30:1;50:4" << "1,3,4" << "" << "30:1;50:4";
+    QTest::newRow("granted, then its menu unticked")
+        << "30:1" << "30:1" << "30:1;50:4" << "1,3" << "" << "30:1";
+    QTest::newRow("an unticked menu's privileges go everywhere")
+        << "30:1,2;40:2;90:1,2" << "30:1,2;40:2" << "30:1,2;40:2" << "1" << "2" << "30:1;90:1";
+    QTest::newRow("taken elsewhere and not touched stays taken")
+        << "30:1" << "30:1,3" << "30:1,3" << "1,3" << "" << "30:1";
+    QTest::newRow("adding: the ticks alone") << "" << "" << "30:1;40:" << "1" << "" << "30:1";
 }
 
-void TestPrivilegeRules::userRuleLeavesOutChannelsWithoutPrivileges()
+void TestPrivilegeRules::savedRightsAreHeldWithTheChanges()
 {
-    PrivilegeRules::PrivilegeMap working { { 50, { privilege(1) } }, { 51, { privilege(1), privilege(3) } } };
-    PrivilegeRules::SaveOptions user;
-    user.filterUnchecked = true;
-    user.dropEmpty = true;
-    const QVector<Node> nodes { channelNode(50, 1, "001#5", false), channelNode(51, 1, "001#6", false),
-        channelNode(52, 1, "001#7", false) };
-    const auto lists = PrivilegeRules::buildChannelLists({ 50, 51, 52 }, nodes, working, { 1, 3 }, 1, user);
-    QCOMPARE(int(lists.size()), 1);
-    QCOMPARE(lists.at(51), std::vector<int32_t>({ 3 }));
-    // The role rule keeps every shown channel, with an empty list.
-    const auto role = PrivilegeRules::buildChannelLists({ 50, 51, 52 }, nodes, working, { 1, 3 }, 1, {});
-    QCOMPARE(int(role.size()), 3);
-    QVERIFY(role.at(50).empty());
+    QFETCH(QString, heldNow);
+    QFETCH(QString, loaded);
+    QFETCH(QString, working);
+    QFETCH(QString, listed);
+    QFETCH(QString, dropped);
+    QFETCH(QString, stored);
+    QCOMPARE(text(PrivilegeRules::changedRights(rights(heldNow), rights(loaded), rights(working), ids(listed),
+                 ids(dropped))),
+        stored);
+}
+
+void TestPrivilegeRules::userRightsStayWithinTheRole()
+{
+    PrivilegeRules::ChannelLists lists { { 30, { 1, 3 } }, { 40, { 3 } }, { 50, { 1 } } };
+    PrivilegeRules::limitTo(lists, rights(QStringLiteral("30:1;40:1;50:1,3")));
+    QCOMPARE(text(lists), QStringLiteral("30:1;50:1"));
 }
 
 void TestPrivilegeRules::storedKeyIsSentBack()

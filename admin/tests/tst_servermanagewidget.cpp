@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
@@ -34,6 +36,7 @@ private slots:
     void logSaveDays_data();
     void logSaveDays();
     void logLevelIsReadAndSaved();
+    void changedParameterKeepsTheOtherRows();
     void serverWithoutLogLevelKeepsNone();
     void inputChecks_data();
     void inputChecks();
@@ -270,6 +273,59 @@ void TestServerManageWidget::logLevelIsReadAndSaved()
     QVERIFY(KPTClientServerManager::getInstance()->modifyServParam(change, changed));
     page.on_pushButtonRefresh_clicked();
     QCOMPARE(level->currentText(), QStringLiteral("TK_Error"));
+}
+
+namespace {
+
+// The rows of the servers' parameters and the servers document, each
+// row's text to its rowid: a row deleted and inserted again shows a new
+// rowid.
+QMap<QString, qint64> serverRowIds(const QString &dataDir)
+{
+    QMap<QString, qint64> rows;
+    const QString connection = QStringLiteral("server-rowids");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataDir + QStringLiteral("/platform.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT rowid, server_id || '|' || key || '|' || value FROM servers_parameters "
+                                  "UNION ALL SELECT rowid, name || '|' || body FROM documents WHERE name = 'servers'"));
+            while (q.next())
+                rows.insert(q.value(1).toString(), q.value(0).toLongLong());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
+}
+
+} // namespace
+
+// A save that changes one parameter writes that row alone: every other
+// parameter row and the servers document keep their rows.
+void TestServerManageWidget::changedParameterKeepsTheOtherRows()
+{
+    ServerManageWidget page;
+    click(page, QStringLiteral("Analysis2"));
+    page.on_pushButtonEdit_clicked();
+    auto *level = child<QComboBox>(page, "comboBoxLogLevel");
+    level->setCurrentIndex(level->currentIndex() == 0 ? 1 : 0);
+    const QMap<QString, qint64> before = serverRowIds(m_harness->dataDir());
+    QVERIFY(!before.isEmpty());
+    const int saves = journalCount("OstrelModifyServerParamRequestMessage");
+    page.on_pushButtonSave_clicked();
+    QVERIFY(!page.isEditing());
+    QCOMPARE(journalCount("OstrelModifyServerParamRequestMessage"), saves + 1);
+    const QMap<QString, qint64> after = serverRowIds(m_harness->dataDir());
+    QStringList changed;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (after.value(it.key(), -1) != it.value())
+            changed << it.key();
+    }
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed.first().contains(QLatin1String("|LogLevel|")), qPrintable(changed.join("; ")));
+    QCOMPARE(after.size(), before.size());
 }
 
 void TestServerManageWidget::serverWithoutLogLevelKeepsNone()

@@ -9,7 +9,9 @@
 #include "PrivilegeRules.h"
 #include "RoleEditWidegt.h"
 #include "RoleWidget.h"
+#include "SecondProgram.h"
 #include "TimerMarker.h"
+#include "ToastHistory.h"
 #include "UserEditWidget.h"
 #include "UserWidget.h"
 #include "ZizariSdk.h"
@@ -23,6 +25,7 @@
 #include "ZqTreeView.h"
 #include "ZqTreeViewExt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -112,6 +115,52 @@ QString firstChange(const QJsonObject &before, const QJsonObject &after)
 // The operation log records every save; no other table may change.
 const QStringList kLogTables { PlatformHarness::kOperationLogTable };
 
+// The fixture's fitters: the role "Device installers" (live view of DVS 3
+// and Decoder 7) and its user fieldtech, whose program adds devices.
+constexpr int kInstallers = 11;
+constexpr int kFieldtech = 11;
+// Organizations: Headquarters above North Campus (Building A, North Annex
+// below it) and South Campus.
+constexpr int kHeadquarters = 1;
+constexpr int kNorthCampus = 2;
+constexpr int kBuildingA = 3;
+constexpr int kSouthCampus = 4;
+constexpr int kNorthAnnex = 5;
+// The state of a device the platform has not logged in to yet.
+constexpr int kNewDeviceState = 3;
+// Channel privileges.
+constexpr int kLiveView = 1;
+constexpr int kPtz = 3;
+
+// An editor whose form loads when the test says so.
+template <typename Base> class EditorOf : public Base
+{
+public:
+    using Base::doAfterWidgetShow;
+};
+
+// Chooses an organization in an editor's organization box, as the operator
+// does: the tree then shows that organization's devices (and the role
+// editor's role belongs to it).
+void selectOrga(PrivilegeEditorBase &editor, int orgaId)
+{
+    auto *orgas = editor.findChild<QComboBox *>("comboBoxOrga");
+    for (int i = 0; i < orgas->count(); ++i) {
+        const auto *orga = static_cast<const OstrelGroup *>(orgas->itemData(i, Qt::UserRole).value<Node>().object);
+        if (orga && orga->get_id() == orgaId)
+            orgas->setCurrentIndex(i);
+    }
+}
+
+void selectPrivilege(QWidget &editor, int privilegeId)
+{
+    QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
+    for (int row = 0; row < privileges->count(); ++row) {
+        if (privileges->item(row)->data(kIdRole).toInt() == privilegeId)
+            privileges->setCurrentRow(row);
+    }
+}
+
 } // namespace
 
 class TestUsersAndRoles : public QObject
@@ -150,6 +199,11 @@ private slots:
     void refusalsSayWhy();
     void deviceAddedElsewhereSurvivesARoleSave();
     void deviceAddedElsewhereSurvivesAUserSave();
+    void rightsStoredAreTheChangesMade_data();
+    void rightsStoredAreTheChangesMade();
+    void offeredRightsAreTheGrantableOnes();
+    void refusedRightIsNamed();
+    void libraryTickStoresThatLibraryAlone();
 
 private:
     int addRole(const QString &name, std::vector<int32_t> menus, const std::map<int32_t, std::vector<int32_t>> &channels,
@@ -160,28 +214,39 @@ private:
         const std::map<int32_t, std::vector<int32_t>> &channels = {});
     QJsonArray journal(const char *className) const { return m_harness->journalOf(QLatin1String(className)); }
     QStringList logNotes(int optionId) const;
+    // Gives a user grants of his own: these menus and channel privileges.
+    bool grantOwn(int userId, int roleId, const std::vector<int32_t> &menus,
+        const std::map<int32_t, std::vector<int32_t>> &channels);
+    // A recorder of eight channels that fieldtech's program adds, as the
+    // device page does; its id, 0 when refused. The program starts (and
+    // logs in as the login window does) on first use.
+    int addedByFitter();
+    // The role editor's organization is the role's: a row that switched it
+    // left the fitters' role elsewhere, where they may not add a device at
+    // the top. Moves it back to the top organization.
+    bool installersAtTheTop();
 
     std::unique_ptr<PlatformHarness> m_harness;
+    std::unique_ptr<SecondProgram> m_fitter;
+    int m_recorders = 0;
 };
 
 void TestUsersAndRoles::initTestCase()
 {
     m_harness = std::make_unique<PlatformHarness>();
     QVERIFY(m_harness->isRunning());
+    // A device added logs in at once: no test waits for its first state.
+    QVERIFY(m_harness->control({ "device-online-delay", "--ms", "0" }));
     QVERIFY(m_harness->login());
 }
 
 // Every user of the demo passes the editor's own checks, and saved unchanged
 // he sends nothing: no request, no operation log entry, no stored row
 // changed; the dialog just closes. Runs first: the users are those of the
-// fixture.
+// fixture. Users alike in all the editor shows but their names (the
+// fixture's seventeen visitors) load once: their names pass the checks.
 void TestUsersAndRoles::seededUsersSaveUnchanged()
 {
-    class Editor : public UserEditWidget
-    {
-    public:
-        using UserEditWidget::doAfterWidgetShow;
-    };
     std::vector<OstrelUser> users;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUsers(1, 100, users));
     QCOMPARE(users.size(), size_t(25));
@@ -189,11 +254,26 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
     const QMap<QString, QStringList> rowsBefore = m_harness->storedRows();
     const int modifies = journal("OstrelModifyUserRequestMessage").size();
     const int logs = journal("OstrelAddUserLogRequestMessage").size();
+    QSet<QByteArray> shapes;
+    EditorOf<UserEditWidget> editor;
     for (const OstrelUser &listed : users) {
         const QString name = QString::fromStdString(listed.get_user_name());
         const QJsonObject before = userAsStored(listed.get_id());
         QVERIFY2(!before.isEmpty(), qPrintable(name));
-        Editor editor;
+        QJsonObject shape = before;
+        QJsonObject record = shape["user"].toObject();
+        record.remove("id");
+        record.remove("user_name");
+        shape["user"] = record;
+        if (!shapes.contains(QJsonDocument(shape).toJson(QJsonDocument::Compact))) {
+            shapes.insert(QJsonDocument(shape).toJson(QJsonDocument::Compact));
+        } else {
+            QLineEdit *field = edit(editor, "lineEditUserName");
+            field->setText(name);
+            QString error;
+            QVERIFY2(editor.checkLineEdit(field, error), qPrintable(name + ": " + error));
+            continue;
+        }
         editor.showDialog(listed.get_id());
         editor.doAfterWidgetShow();
         QVERIFY2(editor.isSaveEnabled(), qPrintable(name));
@@ -209,6 +289,7 @@ void TestUsersAndRoles::seededUsersSaveUnchanged()
         const QString changed = firstChange(before, userAsStored(listed.get_id()));
         QVERIFY2(changed.isEmpty(), qPrintable(name + ": " + changed));
     }
+    QVERIFY(shapes.size() < int(users.size()));
     QVERIFY(PlatformHarness::settleRequests());
     QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies);
     QCOMPARE(journal("OstrelAddUserLogRequestMessage").size(), logs);
@@ -261,11 +342,6 @@ QJsonObject roleAsStored(int roleId)
 // the dialog just closes. Runs before any role is added.
 void TestUsersAndRoles::seededRolesSaveUnchanged()
 {
-    class Editor : public RoleEditWidegt
-    {
-    public:
-        using RoleEditWidegt::doAfterWidgetShow;
-    };
     std::vector<OstrelRole> roles;
     QVERIFY(CuKPTClientUserManager::getInstance()->listUserRoles(roles));
     QCOMPARE(roles.size(), size_t(8));
@@ -273,11 +349,11 @@ void TestUsersAndRoles::seededRolesSaveUnchanged()
     const QMap<QString, QStringList> rowsBefore = m_harness->storedRows();
     const int modifies = journal("OstrelModifyRoleRequestMessage").size();
     const int logs = journal("OstrelAddUserLogRequestMessage").size();
+    EditorOf<RoleEditWidegt> editor;
     for (const OstrelRole &listed : roles) {
         const QString name = QString::fromStdString(listed.get_role_name());
         const QJsonObject before = roleAsStored(listed.get_id());
         QVERIFY2(!before.isEmpty(), qPrintable(name));
-        Editor editor;
         editor.showDialog(listed.get_id());
         editor.doAfterWidgetShow();
         QVERIFY2(editor.isSaveEnabled(), qPrintable(name));
@@ -329,6 +405,64 @@ int TestUsersAndRoles::addUser(const QString &name, int roleId, std::vector<int3
     request.setPersonGroupList(masks);
     int id = 0;
     return CuKPTClientUserManager::getInstance()->addUser(request, id) ? id : 0;
+}
+
+bool TestUsersAndRoles::grantOwn(int userId, int roleId, const std::vector<int32_t> &menus,
+    const std::map<int32_t, std::vector<int32_t>> &channels)
+{
+    OstrelGetUserResponseMessage answer;
+    OstrelGetUserChannelResponseMessage held;
+    if (!CuKPTClientUserManager::getInstance()->getUserInfo(userId, answer, held) || answer.getUserList().empty())
+        return false;
+    OstrelAddUserRequestMessage request;
+    request.setUser(answer.getUserList().front());
+    request.addRoleID(roleId);
+    for (int32_t id : menus)
+        request.addMenuPrivilegeID(id);
+    for (const auto &entry : channels)
+        request.addChannelPrivilegeID(entry.first, entry.second);
+    return CuKPTClientUserManager::getInstance()->updateUser(request);
+}
+
+bool TestUsersAndRoles::installersAtTheTop()
+{
+    if (roleAsStored(kInstallers)["role"].toObject()["group_id"].toInt() == kHeadquarters)
+        return true;
+    EditorOf<RoleEditWidegt> mover;
+    mover.showDialog(kInstallers);
+    mover.doAfterWidgetShow();
+    selectOrga(mover, kHeadquarters);
+    mover.on_pushButtonAdd_clicked();
+    return roleAsStored(kInstallers)["role"].toObject()["group_id"].toInt() == kHeadquarters;
+}
+
+int TestUsersAndRoles::addedByFitter()
+{
+    if (!m_fitter) {
+        m_fitter = std::make_unique<SecondProgram>(m_harness->port(), "fieldtech", "fieldtech123");
+        if (!m_fitter->start()) {
+            qWarning("The fitter's program did not log in: %s", qPrintable(m_fitter->loginError()));
+            m_fitter.reset();
+            return 0;
+        }
+    }
+    ++m_recorders;
+    const QString answer
+        = m_fitter->ask(QStringLiteral("add-device DEVYARD%1 10.77.0.%2 8").arg(m_recorders, 2, 10, QLatin1Char('0')).arg(m_recorders));
+    bool isId = false;
+    const int id = answer.toInt(&isId);
+    if (!isId) {
+        qWarning("The fitter's program added no recorder: %s", qPrintable(answer));
+        return 0;
+    }
+    // The platform tells this program of the device, then of the state its
+    // first login to the device gave it: nothing of the add is left to come.
+    const OstrelDevice *device = nullptr;
+    const bool isSettled = PlatformHarness::waitFor([&] {
+        device = KptClient::getInstance()->getDevicesById(id);
+        return device && device->get_device_state() != kNewDeviceState;
+    });
+    return isSettled && PlatformHarness::settleNotifications() ? id : 0;
 }
 
 QStringList TestUsersAndRoles::logNotes(int optionId) const
@@ -654,7 +788,9 @@ void TestUsersAndRoles::failedUserLookUpStopsARoleDeletion()
 
 void TestUsersAndRoles::demoRefusesAMenuTheRequesterLacks()
 {
-    // The operator holds menus 1, 2 and 8; the user page (10) is not his to give.
+    // The operator holds menus 1, 2 and 8; the user page (10) is not his to
+    // give. An outside client's request, which no editor of the program
+    // would send: a bare session of the client library stands for it.
     int handle = 0;
     QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "operator", "operator123", &handle, nullptr, nullptr), 0);
     OstrelAddRoleRequestMessage request;
@@ -833,24 +969,15 @@ void TestUsersAndRoles::addedUserGetsExactlyHisGrants()
                 && pair.toObject()["kind"].toInt() == 3);
     QVERIFY(tempLibrary == UserEditWidget::kNoTempLibrary || hasTemp);
 
-    // He logs in and holds exactly those two menus and the three cameras.
-    int handle = 0;
-    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "watcher1", "watch123", &handle, nullptr, nullptr), 0);
-    OstrelGetUserRequestMessage who;
-    OstrelGetUserResponseMessage me;
-    QCOMPARE(KPT_GetUsers(handle, who, me), 0);
-    QVERIFY(!me.getUserList().empty());
-    std::vector<int32_t> menuIds;
-    for (const OstrelMenuPrivilege &m : me.getMenuPrivilege(me.getUserList().front().get_id()))
-        menuIds.push_back(m.get_id());
-    QCOMPARE(menuIds, std::vector<int32_t>({ 1, 7 }));
-    OstrelGetUserChannelRequestMessage channelsAsked;
-    channelsAsked.page_num = 1;
-    channelsAsked.page_size = 100;
-    OstrelGetUserChannelResponseMessage held;
-    QCOMPARE(KPT_GetUserChannel(handle, channelsAsked, held), 0);
-    QCOMPARE(int(held.device_channel_privilege.channel_privileges.size()), 3);
-    KPT_Logout("watcher1", handle);
+    // He holds exactly those two menus and the three cameras.
+    std::vector<OstrelUser> users;
+    QVERIFY(CuKPTClientUserManager::getInstance()->listUsers(1, 100, users));
+    const auto watcher = std::find_if(
+        users.begin(), users.end(), [](const OstrelUser &user) { return user.get_user_name() == "watcher1"; });
+    QVERIFY(watcher != users.end());
+    const QJsonObject stored = userAsStored(watcher->get_id());
+    QCOMPARE(ints(stored["menus"].toArray()), std::vector<int32_t>({ 1, 7 }));
+    QCOMPARE(stored["channels"].toObject().size(), 3);
 }
 
 void TestUsersAndRoles::modifyWithoutPasswordKeepsIt()
@@ -873,6 +1000,8 @@ void TestUsersAndRoles::modifyWithoutPasswordKeepsIt()
     editor.on_pushButtonAdd_clicked();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
+    // His password still lets him in: a login checks it as any client's
+    // would (a bare session of the client library, nothing else of it).
     int handle = 0;
     QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "watcher1", "watch123", &handle, nullptr, nullptr), 0);
     KPT_Logout("watcher1", handle);
@@ -1272,8 +1401,8 @@ QMap<int, int> faceMasksOf(int handle, int userId)
 // so the user does not fall back to the role's other libraries.
 void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
 {
-    int handle = 0;
-    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "admin", "admin123", &handle, nullptr, nullptr), 0);
+    // Requests no editor builds, sent over the program's own login.
+    const int handle = KptClient::getInstance()->getLoginHandle();
     const QList<int> libraries = faceMasksOf(handle, 1).keys();
     QVERIFY(libraries.size() >= 3);
     const int a = libraries.at(0), b = libraries.at(1), c = libraries.at(2);
@@ -1297,7 +1426,6 @@ void TestUsersAndRoles::roleEditTrimsItsUsersOwnMasks()
     OstrelResponseMessage answer;
     QCOMPARE(KPT_SendReqAndRecvResp(handle, modify, answer), 0);
     QCOMPARE(faceMasksOf(handle, userId), (QMap<int, int> { { a, 8 }, { b, 0 } }));
-    KPT_Logout("admin", handle);
 }
 
 namespace {
@@ -1330,31 +1458,6 @@ QMap<QString, qint64> rowIdsOf(const QString &dataDir, const QString &table, con
     return rows;
 }
 
-// A recorder of eight channels added by a session of its own (as another
-// operator's program would add it); its id, 0 when refused.
-int addRecorderAs(int port, const char *user, const char *password, const char *uid, const char *ip)
-{
-    int handle = 0;
-    if (KPT_Login("127.0.0.1", port, user, password, &handle, nullptr, nullptr) != 0)
-        return 0;
-    OstrelDevice device;
-    device.set_device_uid(uid);
-    device.set_device_name(uid);
-    device.set_device_type_id(2);
-    device.set_device_ip(ip);
-    device.set_device_port(8000);
-    device.set_group_id(1);
-    device.set_channel_num(8);
-    device.set_device_authname("admin");
-    device.set_device_authpassword("yard123");
-    OstrelAddDeviceRequestMessage add;
-    add.device_info.addDevice(device);
-    OstrelAddDeviceResponseMessage added;
-    const int code = KPT_AddDevice(handle, add, added);
-    KPT_Logout(user, handle);
-    return code == 0 ? qMax(0, added.getID(ip)) : 0;
-}
-
 // The channels of a device and the privileges a role or user holds on them,
 // as the platform's pages list them.
 std::map<int32_t, std::vector<int32_t>> heldOnDevice(
@@ -1382,6 +1485,15 @@ std::map<int32_t, std::vector<int32_t>> roleHoldsOn(int roleId, int deviceId, bo
     if (!CuKPTClientUserManager::getInstance()->getRoleChannel(roleId, role, channels, items))
         return {};
     return heldOnDevice(channels.device_channel_privilege, deviceId, isDeviceListed);
+}
+
+std::map<int32_t, std::vector<int32_t>> userHoldsOn(int userId, int deviceId)
+{
+    OstrelGetUserResponseMessage answer;
+    OstrelGetUserChannelResponseMessage channels;
+    if (!CuKPTClientUserManager::getInstance()->getUserInfo(userId, answer, channels))
+        return {};
+    return heldOnDevice(channels.device_channel_privilege, deviceId);
 }
 
 // The channel nodes of a device in an editor's tree.
@@ -1418,8 +1530,8 @@ int untickDevice(PrivilegeEditorBase &editor, int deviceId)
 // and inserted again could not come back with its old one.
 void TestUsersAndRoles::savesKeepTheRowsTheyDoNotChange()
 {
-    int handle = 0;
-    QCOMPARE(KPT_Login("127.0.0.1", m_harness->port(), "admin", "admin123", &handle, nullptr, nullptr), 0);
+    // Requests no editor builds, sent over the program's own login.
+    const int handle = KptClient::getInstance()->getLoginHandle();
     const QList<int> libraries = faceMasksOf(handle, 1).keys();
     QVERIFY(libraries.size() >= 2);
     const int a = libraries.at(0), b = libraries.at(1);
@@ -1499,7 +1611,6 @@ void TestUsersAndRoles::savesKeepTheRowsTheyDoNotChange()
     QMap<QString, qint64> keptUserMenus = userBefore.value("user_menus");
     keptUserMenus.remove(QStringLiteral("%1|2").arg(userId));
     QCOMPARE(userAfter.value("user_menus"), keptUserMenus);
-    KPT_Logout("admin", handle);
 }
 
 // The user and role pages say why whatever they refuse: deleting oneself
@@ -1566,17 +1677,16 @@ void TestUsersAndRoles::refusalsSayWhy()
     }
 }
 
-// A device added by another session after the operator logged in and after
-// he opened the adder's role: an unchanged save keeps its rights (the
+// A device a fitter's program adds after the operator logged in and after
+// he opened the adder's role: a save of a new note keeps its rights (the
 // editor never showed it). The operator's devices and a role editor opened
 // later show it without a new login, and unticking it there takes it.
 void TestUsersAndRoles::deviceAddedElsewhereSurvivesARoleSave()
 {
-    constexpr int kInstallers = 11;
     RoleEditWidegt opened;
     opened.showDialog(kInstallers);
     QTRY_VERIFY(list(opened, "listWidgetChannelPrivilege")->count() > 0);
-    const int deviceId = addRecorderAs(m_harness->port(), "fieldtech", "fieldtech123", "DEVYARD01", "10.77.0.8");
+    const int deviceId = addedByFitter();
     QVERIFY(deviceId > 0);
     bool isListed = false;
     const auto added = roleHoldsOn(kInstallers, deviceId, &isListed);
@@ -1598,7 +1708,7 @@ void TestUsersAndRoles::deviceAddedElsewhereSurvivesARoleSave()
     QCOMPARE(roleHoldsOn(kInstallers, deviceId, &isListed), added);
     QVERIFY(isListed);
 
-    // The platform told this session of the device.
+    // The platform told this program of the device.
     QTRY_VERIFY(KptClient::getInstance()->getDevicesById(deviceId) != nullptr);
     std::vector<OstrelChannel> channels;
     KptClient::getInstance()->getChannelsOfDevice(deviceId, channels);
@@ -1628,17 +1738,11 @@ void TestUsersAndRoles::deviceAddedElsewhereSurvivesARoleSave()
     QVERIFY2(other.isEmpty(), qPrintable(other));
 }
 
-// The same for a user with grants of his own: a device he adds after the
-// user editor opened keeps his grants on it through a save of other changes
-// to his rights.
+// The same for a fitter with grants of his own: a device his program adds
+// after his user editor opened keeps his grants on it through a save of
+// other changes to his rights.
 void TestUsersAndRoles::deviceAddedElsewhereSurvivesAUserSave()
 {
-    class Editor : public UserEditWidget
-    {
-    public:
-        using UserEditWidget::doAfterWidgetShow;
-    };
-    constexpr int kInstallers = 11;
     // He watches what his role watches (DEV00003 and DEV00007), as grants
     // of his own.
     const int seeded = KptClient::getInstance()->getChannelByUid("DEV00003_001")->get_device_id();
@@ -1647,38 +1751,385 @@ void TestUsersAndRoles::deviceAddedElsewhereSurvivesAUserSave()
     const auto onOther = roleHoldsOn(kInstallers, other);
     QVERIFY(!watched.empty() && !onOther.empty());
     watched.insert(onOther.begin(), onOther.end());
-    const int userId = addUser(QStringLiteral("installer2"), kInstallers, { 1, 3 }, {}, watched);
-    QVERIFY(userId > 0);
-    Editor editor;
-    editor.showDialog(userId);
+    QVERIFY(grantOwn(kFieldtech, kInstallers, { 1, 3 }, watched));
+    EditorOf<UserEditWidget> editor;
+    editor.showDialog(kFieldtech);
     editor.doAfterWidgetShow();
     QVERIFY(editor.isSaveEnabled());
-    const int deviceId = addRecorderAs(m_harness->port(), "installer2", "secret123", "DEVYARD02", "10.77.0.9");
+    const int deviceId = addedByFitter();
     QVERIFY(deviceId > 0);
-    const auto userHolds = [userId](int device) {
-        OstrelGetUserResponseMessage answer;
-        OstrelGetUserChannelResponseMessage channels;
-        if (!CuKPTClientUserManager::getInstance()->getUserInfo(userId, answer, channels))
-            return std::map<int32_t, std::vector<int32_t>>();
-        return heldOnDevice(channels.device_channel_privilege, device);
-    };
-    const auto added = userHolds(deviceId);
+    const auto added = userHoldsOn(kFieldtech, deviceId);
     QCOMPARE(int(added.size()), 8);
-    QCOMPARE(userHolds(seeded).size(), watched.size() - onOther.size());
+    QCOMPARE(userHoldsOn(kFieldtech, seeded).size(), watched.size() - onOther.size());
     // The operator takes live view of DEV00003 from him.
-    QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
-    for (int row = 0; row < privileges->count(); ++row) {
-        if (privileges->item(row)->data(kIdRole).toInt() == 1)
-            privileges->setCurrentRow(row);
-    }
+    selectPrivilege(editor, kLiveView);
     QVERIFY(untickDevice(editor, seeded) > 0);
     QSignalSpy finished(&editor, &UserEditWidget::signalEditUserFinised);
     editor.on_pushButtonAdd_clicked();
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(userHolds(deviceId), added);
-    QVERIFY(userHolds(seeded).empty());
-    QCOMPARE(userHolds(other), onOther);
+    QCOMPARE(userHoldsOn(kFieldtech, deviceId), added);
+    QVERIFY(userHoldsOn(kFieldtech, seeded).empty());
+    QCOMPARE(userHoldsOn(kFieldtech, other), onOther);
 }
 
+namespace {
+
+// One change an operator made on a channel: the privilege granted or taken.
+struct ChannelChange {
+    int channelId = 0;
+    int privilegeId = 0;
+    bool isGranted = false;
+};
+
+// The rights of a role or user as stored, with the changes made on them.
+QJsonObject withChanges(QJsonObject rights, const QVector<ChannelChange> &changes)
+{
+    QJsonObject channels = rights["channels"].toObject();
+    for (const ChannelChange &change : changes) {
+        const QString key = QString::number(change.channelId);
+        std::vector<int32_t> ids = ints(channels.value(key).toArray());
+        ids.erase(std::remove(ids.begin(), ids.end(), change.privilegeId), ids.end());
+        if (change.isGranted)
+            ids.push_back(change.privilegeId);
+        std::sort(ids.begin(), ids.end());
+        QJsonArray list;
+        for (int32_t id : ids)
+            list.append(id);
+        if (list.isEmpty())
+            channels.remove(key);
+        else
+            channels.insert(key, list);
+    }
+    rights["channels"] = channels;
+    return rights;
+}
+
+// The rights part of what roleAsStored or userAsStored read, channel lists
+// sorted, so that two reads compare as rights.
+QJsonObject rightsOf(QJsonObject stored)
+{
+    stored.remove("role");
+    stored.remove("user");
+    QJsonObject channels;
+    const QJsonObject read = stored["channels"].toObject();
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        std::vector<int32_t> ids = ints(it.value().toArray());
+        std::sort(ids.begin(), ids.end());
+        QJsonArray list;
+        for (int32_t id : ids)
+            list.append(id);
+        if (!list.isEmpty())
+            channels.insert(it.key(), list);
+    }
+    stored["channels"] = channels;
+    return stored;
+}
+
+// Clicks a channel's box in the editor's tree, as the operator does, for the
+// current privilege: the change it made, or an empty one when the channel is
+// not shown or may not be ticked.
+ChannelChange clickChannel(PrivilegeEditorBase &editor, int channelId, int privilegeId)
+{
+    auto *tree = editor.findChild<ZqTreeView *>("treeView");
+    QVector<Node> nodes;
+    tree->getAllItemData(nodes);
+    for (const Node &node : qAsConst(nodes)) {
+        if (!PrivilegeRules::isChannelNode(node) || node.id != channelId)
+            continue;
+        QStandardItem *item = tree->itemModel()->findItemByKey(node.key);
+        if (!item || !item->isCheckable())
+            return {};
+        const bool wasChecked = item->checkState() == Qt::Checked;
+        tree->slotTreeItemClicked(item->index());
+        if ((item->checkState() == Qt::Checked) == wasChecked)
+            return {};
+        return { channelId, privilegeId, !wasChecked };
+    }
+    return {};
+}
+
+int channelIdOfUid(const char *uid)
+{
+    const OstrelChannel *channel = KptClient::getInstance()->getChannelByUid(uid);
+    return channel ? channel->get_id() : 0;
+}
+
+} // namespace
+
+// What the operator changes is what is stored, and every other right stays,
+// in the role and the user editor alike: each row after a fitter's program
+// added a recorder (after this program logged in), which the editor, opened
+// after the add, shows. Changes made under one organization count whatever
+// the tree shows at the save.
+void TestUsersAndRoles::rightsStoredAreTheChangesMade_data()
+{
+    QTest::addColumn<bool>("isRole");
+    QTest::addColumn<QString>("action");
+    // The user rows first, while his role still holds live view of DVS 3.
+    for (const bool isRole : { false, true }) {
+        for (const char *action : { "unchanged", "note only", "untick one shown device", "switch organization",
+                 "switch away and back" })
+            QTest::addRow("%s: %s", isRole ? "role" : "user", action) << isRole << QString::fromLatin1(action);
+    }
+}
+
+void TestUsersAndRoles::rightsStoredAreTheChangesMade()
+{
+    QFETCH(bool, isRole);
+    QFETCH(QString, action);
+    QVERIFY(installersAtTheTop());
+    // The platform told this program of the fitter's device.
+    const int deviceId = addedByFitter();
+    QVERIFY(deviceId > 0);
+    std::vector<OstrelChannel> added;
+    KptClient::getInstance()->getChannelsOfDevice(deviceId, added);
+    QCOMPARE(int(added.size()), 8);
+    const auto stored = [isRole] { return isRole ? roleAsStored(kInstallers) : userAsStored(kFieldtech); };
+    const QJsonObject before = stored();
+    QVERIFY(!before.isEmpty());
+    const bool isUnchanged = action == QLatin1String("unchanged");
+    const char *modifyClass = isRole ? "OstrelModifyRoleRequestMessage" : "OstrelModifyUserRequestMessage";
+    const QMap<QString, QStringList> rowsBefore
+        = isUnchanged ? m_harness->storedRows(kLogTables) : QMap<QString, QStringList>();
+    const int modifies = isUnchanged ? journal(modifyClass).size() : 0;
+
+    EditorOf<RoleEditWidegt> roleEditor;
+    EditorOf<UserEditWidget> userEditor;
+    PrivilegeEditorBase &editor = isRole ? static_cast<PrivilegeEditorBase &>(roleEditor) : userEditor;
+    if (isRole) {
+        roleEditor.showDialog(kInstallers);
+        roleEditor.doAfterWidgetShow();
+    } else {
+        userEditor.showDialog(kFieldtech);
+        userEditor.doAfterWidgetShow();
+    }
+    QVERIFY(editor.isSaveEnabled());
+    selectOrga(editor, kHeadquarters);
+    QCOMPARE(channelNodesOf(editor, deviceId).size(), 8);
+
+    const int dvs3 = channelIdOfUid("DEV00003_001");
+    const int dome4 = channelIdOfUid("DEV00004_001");
+    const int recorder = added.front().get_id();
+    QVector<ChannelChange> changes;
+    const auto change = [&](int orgaId, int privilegeId, int channelId) {
+        selectOrga(editor, orgaId);
+        selectPrivilege(editor, privilegeId);
+        const ChannelChange made = clickChannel(editor, channelId, privilegeId);
+        changes.append(made);
+        return made.channelId == channelId;
+    };
+    QString note;
+    if (action == QLatin1String("note only")) {
+        note = QStringLiteral("row of %1").arg(deviceId);
+        edit(editor, isRole ? "lineEditNode" : "lineEditNote")->setText(note);
+    } else if (action == QLatin1String("untick one shown device")) {
+        const int device = KptClient::getInstance()->getChannelByUid("DEV00007_001")->get_device_id();
+        selectPrivilege(editor, kLiveView);
+        for (const Node &node : channelNodesOf(editor, device)) {
+            if (node.checked)
+                changes.append({ node.id, kLiveView, false });
+        }
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(untickDevice(editor, device), 2);
+    } else if (action == QLatin1String("switch organization")) {
+        // One change under each of two organizations, saved under a third.
+        QVERIFY(isRole ? change(kSouthCampus, kPtz, dome4) : change(kHeadquarters, kPtz, recorder));
+        QVERIFY(change(kBuildingA, kLiveView, dvs3));
+        selectOrga(editor, isRole ? kNorthAnnex : kSouthCampus);
+    } else if (action == QLatin1String("switch away and back")) {
+        QVERIFY(isRole ? change(kSouthCampus, kPtz, dome4) : change(kBuildingA, kLiveView, dvs3));
+        selectOrga(editor, kNorthCampus);
+        selectOrga(editor, isRole ? kSouthCampus : kBuildingA);
+    }
+    editor.on_pushButtonAdd_clicked();
+    QVERIFY2(!editor.isVisible(), qPrintable(ZqMessageBoxFlowDownWidget::instance()
+            ? ZqMessageBoxFlowDownWidget::instance()->findChild<QLabel *>("labelText")->text()
+            : QString()));
+
+    const QJsonObject after = stored();
+    const QString wrong = firstChange(withChanges(rightsOf(before), changes), rightsOf(after));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    const QJsonObject record = after[isRole ? "role" : "user"].toObject();
+    QCOMPARE(record[isRole ? "role_note" : "note"].toString(),
+        note.isNull() ? before[isRole ? "role" : "user"].toObject()[isRole ? "role_note" : "note"].toString() : note);
+    if (isUnchanged) {
+        // Nothing sent, no row touched.
+        QVERIFY(PlatformHarness::settleRequests());
+        QCOMPARE(journal(modifyClass).size(), modifies);
+        const QString touched = PlatformHarness::firstRowChange(rowsBefore, m_harness->storedRows(kLogTables));
+        QVERIFY2(touched.isEmpty(), qPrintable(touched));
+    }
+}
+
+// The user editor offers a right on a channel only where his role holds it
+// (the other channels are greyed for it, and a click there does nothing):
+// every right it offers, ticked, is stored without a refusal.
+void TestUsersAndRoles::offeredRightsAreTheGrantableOnes()
+{
+    QVERIFY(installersAtTheTop());
+    OstrelGetRoleResponseMessage role;
+    OstrelGetRoleChannelResponseMessage held;
+    QVector<Node> items;
+    QVERIFY(CuKPTClientUserManager::getInstance()->getRoleChannel(kInstallers, role, held, items));
+    const auto roleHolds = privilegeIds(held.device_channel_privilege.channel_privileges);
+    EditorOf<UserEditWidget> editor;
+    editor.showDialog(kFieldtech);
+    editor.doAfterWidgetShow();
+    selectOrga(editor, kHeadquarters);
+    QListWidget *privileges = list(editor, "listWidgetChannelPrivilege");
+    QVERIFY(privileges->count() >= 3);
+    auto *tree = editor.findChild<ZqTreeView *>("treeView");
+    int greyed = 0;
+    for (int row = 0; row < privileges->count(); ++row) {
+        privileges->setCurrentRow(row);
+        const int privilegeId = privileges->item(row)->data(kIdRole).toInt();
+        QVector<Node> nodes;
+        tree->getAllItemData(nodes);
+        for (const Node &node : qAsConst(nodes)) {
+            if (!PrivilegeRules::isChannelNode(node))
+                continue;
+            const auto entry = roleHolds.find(node.id);
+            const bool mayGrant = entry != roleHolds.end()
+                && std::count(entry->second.begin(), entry->second.end(), privilegeId) > 0;
+            QVERIFY2(tree->itemModel()->findItemByKey(node.key)->isEnabled() == mayGrant,
+                qPrintable(QStringLiteral("%1 for %2").arg(node.name).arg(privilegeId)));
+            greyed += mayGrant ? 0 : 1;
+        }
+        // A click on the top organization ticks every channel it may.
+        QStandardItem *top = tree->itemModel()->findItemByKey(QStringLiteral("001"));
+        QVERIFY(top);
+        if (top->checkState() == Qt::Checked)
+            tree->slotTreeItemClicked(top->index());
+        tree->slotTreeItemClicked(top->index());
+    }
+    // DVS 3's PTZ and talk among them.
+    QVERIFY(greyed > 0);
+    editor.on_pushButtonAdd_clicked();
+    QVERIFY2(!editor.isVisible(), qPrintable(ToastHistory::instance()->latest().text));
+    QCOMPARE(rightsOf(userAsStored(kFieldtech))["channels"].toObject(),
+        rightsOf(roleAsStored(kInstallers))["channels"].toObject());
+}
+
+namespace {
+
+// The texts of a refused save, with their arguments shown.
+class RefusalTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        static const QMap<QString, QString> texts { { "TK_RightsNotSaved", "not saved: %1" },
+            { "TK_RightNotInRole", "%1 lacks %2" }, { "TK_RightOnChannel", "%1 on %2" },
+            { "TK_RightsRefused", "refused: %1" } };
+        return texts.value(QLatin1String(source));
+    }
+};
+
+} // namespace
+
+// A right the role no longer holds at the save (another administrator took
+// it since the form was loaded) is not sent: the save says which right and
+// why, and nothing changes. A refusal of the platform's says it refused
+// rights.
+void TestUsersAndRoles::refusedRightIsNamed()
+{
+    QVERIFY(installersAtTheTop());
+    RefusalTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    const int deviceId = addedByFitter();
+    QVERIFY(deviceId > 0);
+    QTRY_VERIFY(KptClient::getInstance()->getDevicesById(deviceId) != nullptr);
+    std::vector<OstrelChannel> channels;
+    KptClient::getInstance()->getChannelsOfDevice(deviceId, channels);
+    QVERIFY(!channels.empty());
+    const int channelId = channels.front().get_id();
+    // He holds nothing of the recorder; his role holds PTZ on it.
+    QVERIFY(grantOwn(kFieldtech, kInstallers, { 1, 3 }, {}));
+    EditorOf<UserEditWidget> editor;
+    editor.showDialog(kFieldtech);
+    editor.doAfterWidgetShow();
+    selectOrga(editor, kHeadquarters);
+    selectPrivilege(editor, kPtz);
+    QCOMPARE(clickChannel(editor, channelId, kPtz).isGranted, true);
+
+    // Meanwhile the role loses PTZ there.
+    OstrelGetRoleResponseMessage role;
+    OstrelGetRoleChannelResponseMessage held;
+    QVector<Node> items;
+    QVERIFY(CuKPTClientUserManager::getInstance()->getRoleChannel(kInstallers, role, held, items));
+    OstrelAddRoleRequestMessage narrowed;
+    narrowed.setRole(role.getRole().front());
+    for (const OstrelMenuPrivilege &menu : role.getMenuPrivilege(kInstallers))
+        narrowed.addMenuPrivilegeID(menu.get_id());
+    for (const auto &entry : privilegeIds(held.device_channel_privilege.channel_privileges)) {
+        std::vector<int32_t> ids = entry.second;
+        if (entry.first == channelId)
+            ids.erase(std::remove(ids.begin(), ids.end(), kPtz), ids.end());
+        narrowed.addChannelPrivilegeID(entry.first, ids);
+    }
+    QVERIFY(CuKPTClientUserManager::getInstance()->updateRole(narrowed));
+
+    const QJsonObject before = userAsStored(kFieldtech);
+    const int modifies = journal("OstrelModifyUserRequestMessage").size();
+    editor.on_pushButtonAdd_clicked();
+    QVERIFY(editor.isVisible());
+    QCOMPARE(journal("OstrelModifyUserRequestMessage").size(), modifies);
+    QCOMPARE(ToastHistory::instance()->latest().text,
+        QStringLiteral("not saved: Device installers lacks %1 on %2")
+            .arg(list(editor, "listWidgetChannelPrivilege")->currentItem()->text(),
+                QString::fromStdString(channels.front().get_channel_name())));
+    QCOMPARE(userAsStored(kFieldtech), before);
+
+    // What the platform refuses, it is said to refuse: another change.
+    QCOMPARE(clickChannel(editor, channelId, kPtz).isGranted, false);
+    selectPrivilege(editor, kLiveView);
+    QCOMPARE(clickChannel(editor, channelId, kLiveView).isGranted, true);
+    QVERIFY(m_harness->control(
+        { "answer", "--class", "OstrelModifyUserRequestMessage", "--code", "-6047", "--times", "1" }));
+    editor.on_pushButtonAdd_clicked();
+    QVERIFY(editor.isVisible());
+    QVERIFY2(ToastHistory::instance()->latest().text.startsWith(QLatin1String("refused: ")),
+        qPrintable(ToastHistory::instance()->latest().text));
+    QCOMPARE(userAsStored(kFieldtech), before);
+    QCoreApplication::removeTranslator(&texts);
+}
+
+// Ticking one face library in a role stores that library alone, not the
+// libraries above it.
+void TestUsersAndRoles::libraryTickStoresThatLibraryAlone()
+{
+    RoleEditWidegt editor;
+    editor.showDialog(-1);
+    QTRY_VERIFY(menuItem(editor, 1));
+    menuItem(editor, 1)->setCheckState(Qt::Checked);
+    ZqTreeModelExt *faces = editor.findChild<ZqTreeViewExt *>("treeViewPersonGroup")->treeModel();
+    QVERIFY(faces->setData(faces->indexOfKey("001002"), ZqTreeItemExt::Checked, Qt::CheckStateRole));
+    QCOMPARE(editor.shownMasks().value(1), (PrivilegeEditorBase::Masks { { 3, 15 } }));
+    edit(editor, "lineEditRoleName")->setText(QStringLiteral("Visitors desk"));
+    editor.on_pushButtonAdd_clicked();
+    QVERIFY(!editor.isVisible());
+    QMap<int, int> sent;
+    const QJsonObject request = journal("OstrelAddRoleRequestMessage").last().toObject()["fields"].toObject();
+    for (const QJsonValue &pair : request["person_groups"].toArray()) {
+        if (pair.toObject()["kind"].toInt() == 1)
+            sent.insert(pair.toObject()["group_id"].toInt(), pair.toObject()["mask"].toInt());
+    }
+    QCOMPARE(sent, (QMap<int, int> { { 3, 15 } }));
+}
+
+namespace {
+
+// The fitter's program: logged in as the login window does, it adds what
+// the test asks.
+int fitterProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return SecondProgram::serve({});
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(fitterProgram)
 CORVANE_TEST_MAIN(TestUsersAndRoles)
 #include "tst_usersandroles.moc"

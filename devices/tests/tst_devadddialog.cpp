@@ -112,6 +112,7 @@ private slots:
     void wrongTypeAsksWhichToKeep_data();
     void wrongTypeAsksWhichToKeep();
     void modifyKeepsTheTypeCode();
+    void mediaServerChangeIsStored();
     void seededDevicesSaveUnchanged();
     void strategiesFollowOnlyAStoredModify_data();
     void strategiesFollowOnlyAStoredModify();
@@ -245,6 +246,45 @@ void TestDevAddDialog::modifyKeepsTheTypeCode()
     child<QPushButton>(&dialog, "pushButtonUpdate")->click();
     QCOMPARE(saved.count(), 1);
     QCOMPARE(countJournal(*m_platform, "OstrelModifyDeviceRequestMessage", "\"device_type_id\":9"), 1);
+}
+
+// A device's media server chosen in the editor is what the platform stores
+// and what the editor shows when opened again; one that is no media server
+// of the platform is refused, not taken as saved.
+void TestDevAddDialog::mediaServerChangeIsStored()
+{
+    const auto stored = [] {
+        std::vector<OstrelDevice> devices;
+        CuKPTClientDeviceManager::getInstance()->listDevices(1, 100, -1, -1, QString(), devices);
+        for (const OstrelDevice &device : devices) {
+            if (device.get_device_name() == "Fisheye camera 8")
+                return device;
+        }
+        return OstrelDevice();
+    };
+    OstrelDevice fisheye = stored();
+    QCOMPARE(fisheye.get_mdu_id(), 0);
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorChange, &fisheye);
+    auto *servers = child<QComboBox>(&dialog, "comboBoxMDU");
+    QVERIFY(servers->count() > 1);
+    servers->setCurrentIndex(servers->count() - 1);
+    const int chosen = servers->currentData().toInt();
+    QVERIFY(chosen > 0);
+    child<QLineEdit>(&dialog, "lineEditDevPassword")->setText("devPass8");
+    QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+    child<QPushButton>(&dialog, "pushButtonUpdate")->click();
+    QCOMPARE(saved.count(), 1);
+    fisheye = stored();
+    QCOMPARE(fisheye.get_mdu_id(), chosen);
+    DevAddDialog again;
+    again.openDialog(OstrelOperatorChange, &fisheye);
+    QCOMPARE(child<QComboBox>(&again, "comboBoxMDU")->currentData().toInt(), chosen);
+
+    OstrelDevice unknown = fisheye;
+    unknown.set_mdu_id(987);
+    QVERIFY(!CuKPTClientDeviceManager::getInstance()->updateDevice(unknown));
+    QCOMPARE(stored().get_mdu_id(), chosen);
 }
 
 // Every device of the demo, as the device page lists it (without its

@@ -1,5 +1,6 @@
 #include "SecondProgram.h"
 
+#include "CuKPTClientDeviceManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 
@@ -33,6 +34,55 @@ QString joinedIds(std::vector<int> ids)
     for (int id : ids)
         words << QString::number(id);
     return words.join(QLatin1Char(' '));
+}
+
+// "1,2,3" (or "-" for none) as numbers.
+QVector<int> numbersOf(const QString &text)
+{
+    QVector<int> numbers;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (part != QLatin1String("-"))
+            numbers.append(part.toInt());
+    }
+    return numbers;
+}
+
+// A recorder added as the device page adds one: the device, then its
+// channels for the adder's role (as far as his role may grow).
+QString addDevice(const QStringList &arguments)
+{
+    if (arguments.size() < 3)
+        return QStringLiteral("error usage: add-device <uid> <ip> <channels> [organization]");
+    OstrelDevice device;
+    device.set_device_uid(arguments.at(0).toStdString());
+    device.set_device_name(arguments.at(0).toStdString());
+    device.set_device_type_id(2);
+    device.set_device_ip(arguments.at(1).toStdString());
+    device.set_device_port(8000);
+    device.set_group_id(arguments.value(3, QStringLiteral("1")).toInt());
+    device.set_channel_num(arguments.at(2).toInt());
+    device.set_device_authname("admin");
+    device.set_device_authpassword("yard123");
+    CuKPTClientDeviceManager *devices = CuKPTClientDeviceManager::getInstance();
+    if (!devices->addDevice(device))
+        return QStringLiteral("error %1").arg(devices->getLastResult());
+    devices->addDevForRole(device.get_id());
+    return QString::number(device.get_id());
+}
+
+// store-role <roleId|0> <name> <menus> [<channel:privilege,...;...> [<user> <password>]]
+QString storeRole(const QStringList &arguments)
+{
+    if (arguments.size() < 3)
+        return QStringLiteral("error usage: store-role <id> <name> <menus> [channels [user password]]");
+    QMap<int, QVector<int>> channels;
+    for (const QString &entry : arguments.value(3).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (entry != QLatin1String("-"))
+            channels.insert(entry.section(QLatin1Char(':'), 0, 0).toInt(), numbersOf(entry.section(QLatin1Char(':'), 1)));
+    }
+    return QString::number(PlatformHarness::storeRole(KptClient::getInstance()->getLoginHandle(),
+        arguments.at(0).toInt(), arguments.at(1), numbersOf(arguments.at(2)), channels, arguments.value(4),
+        arguments.value(5)));
 }
 
 } // namespace
@@ -168,6 +218,11 @@ int SecondProgram::serve(const QMap<QString, Command> &commands, const std::func
         for (const OstrelDevice &device : client->getCurUserDevices())
             ids.push_back(device.get_id());
         return joinedIds(ids);
+    });
+    all.insert(QStringLiteral("add-device"), addDevice);
+    all.insert(QStringLiteral("store-role"), storeRole);
+    all.insert(QStringLiteral("channel-id"), [client](const QStringList &arguments) {
+        return QString::number(PlatformHarness::channelIdOf(client->getLoginHandle(), arguments.value(0)));
     });
     all.insert(QStringLiteral("channels"), [client](const QStringList &arguments) {
         std::vector<OstrelChannel> channels;

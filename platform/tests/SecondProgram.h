@@ -27,9 +27,22 @@
 //     }
 //     CORVANE_TEST_PEER_MAIN(secondProgram)
 //
-// Every command is answered by exactly one line. Built in: "devices" (the
-// ids of the devices the client holds, ascending, space-separated),
-// "channels <deviceId>" (the ids of that device's channels) and "quit".
+// Every command is answered by exactly one line. Built in, for what an
+// operator's program does and holds:
+//   "devices": the ids of the devices the client holds, ascending,
+//     space-separated; "channels <deviceId>": the ids of that device's
+//     channels;
+//   "add-device <uid> <ip> <channels> [organization]": a recorder added as
+//     the device page adds one, its channels then given to the adder's
+//     role; the new device's id, or "error <code>";
+//   "store-role <id> <name> <menus> [<channels> [<user> <password>]]": a
+//     role added (id 0, with a user of it) or changed with these menus
+//     ("1,2" or "-") and channel privileges ("12:1,2;13:1"), as
+//     PlatformHarness::storeRole over the program's own login; the role's
+//     id, 0 when refused;
+//   "channel-id <uid>": a channel's id as the program's user holds it, 0
+//     when he does not;
+//   "quit".
 // What the second program notices by itself it reports with report(); the
 // test waits for it with waitForReport().
 class SecondProgram

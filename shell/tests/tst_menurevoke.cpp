@@ -2,13 +2,13 @@
 #include "CorvaneTestMain.h"
 #include "KptClient.h"
 #include "NavigationWidget.h"
+#include "SecondProgram.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
 #include "ToastHistory.h"
 #include "WidgetManager.h"
 
-#include <ZizariSdk.h>
-
+#include <QApplication>
 #include <QTranslator>
 #include <QtTest>
 
@@ -49,7 +49,8 @@ private:
 
     PageWarningTranslator m_translator;
     std::unique_ptr<ShellHarness> m_shell;
-    int m_admin = 0;
+    // The administrator's program, logged in as the program logs in.
+    std::unique_ptr<SecondProgram> m_admin;
     int m_roleId = 0;
 };
 
@@ -58,21 +59,25 @@ void TestMenuRevoke::initTestCase()
     QCoreApplication::installTranslator(&m_translator);
     m_shell = std::make_unique<ShellHarness>();
     QVERIFY(m_shell->platform().isRunning());
-    QCOMPARE(KPT_Login("127.0.0.1", m_shell->platform().port(), PlatformHarness::kAdmin,
-                 PlatformHarness::kAdminPassword, &m_admin, nullptr, nullptr),
-        0);
+    m_admin = std::make_unique<SecondProgram>(
+        m_shell->platform().port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword);
+    QVERIFY2(m_admin->start(), qPrintable(m_admin->loginError()));
 }
 
 void TestMenuRevoke::cleanupTestCase()
 {
-    KPT_Logout(PlatformHarness::kAdmin, m_admin);
+    QVERIFY(m_admin->quit());
     m_shell.reset();
     QCoreApplication::removeTranslator(&m_translator);
 }
 
 bool TestMenuRevoke::setNarrowMenus(const QVector<int> &menus)
 {
-    m_roleId = PlatformHarness::storeRole(m_admin, m_roleId, "Narrow", menus, {}, "narrow", "narrow#Pass1");
+    QStringList ids;
+    for (int menu : menus)
+        ids << QString::number(menu);
+    m_roleId = m_admin->ask(QStringLiteral("store-role %1 Narrow %2 - narrow narrow#Pass1").arg(m_roleId).arg(ids.join(QLatin1Char(','))))
+                   .toInt();
     return m_roleId > 0;
 }
 
@@ -133,5 +138,17 @@ void TestMenuRevoke::takenMenuClosesItsPages()
     m_shell->closeWindows();
 }
 
+namespace {
+
+// The administrator's program: changes the role the test asks for.
+int narrowingAdminProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return SecondProgram::serve({});
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(narrowingAdminProgram)
 CORVANE_TEST_MAIN(TestMenuRevoke)
 #include "tst_menurevoke.moc"

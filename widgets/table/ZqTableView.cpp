@@ -923,10 +923,15 @@ void ZqTableView::slotOperatorButtonClicked(ZqOperatorType type, int row)
 
 void ZqTableView::slotOperatorButtonClicked(ZqOperatorType type, int row, const QString &key)
 {
+    // The row of the key (its record's key; the first cell's text for a row
+    // without one), not a row whose first cell merely reads like it (a
+    // running number equal to a user's id).
     int current = row;
     for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        ZqTableData record;
         const QTableWidgetItem *item = m_tableWidget->item(r, 0);
-        if (item && item->text() == key) {
+        const bool isKey = recordOf(r, 0, record) ? record.key == key : item && item->text() == key;
+        if (isKey) {
             current = r;
             break;
         }

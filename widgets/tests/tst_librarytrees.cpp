@@ -272,8 +272,10 @@ private slots:
             keys << n.key;
         QCOMPARE(keys, QStringList({ "001", "001002", "001003" }));
         QCOMPARE(out[1].privilege, 5 | 8); // fully checked row
-        QVERIFY(out[0].checked); // partial through its children
-        QCOMPARE(out[0].privilege & 8, 0);
+        // A row stands for its own library alone: a ticked sub-library
+        // grants nothing on the root, which keeps what it was given.
+        QVERIFY(!out[0].checked);
+        QCOMPARE(out[0].privilege, 7);
         QCOMPARE(out[2].privilege, 0);
     }
 
@@ -303,6 +305,31 @@ private slots:
         QCOMPARE(rows.value("001001"), qMakePair(true, 8 | 1));
         QCOMPARE(rows.value("001002"), qMakePair(false, 0));
         QCOMPARE(rows.value("001003"), qMakePair(true, 7));
+    }
+
+    // A ticked library grants on itself and its sub-libraries alone: the
+    // library above keeps what it holds, ticked or not.
+    void tickingALibraryLeavesTheOneAbove()
+    {
+        ZqTreeViewExt view;
+        view.appendItemData({ library("001", "Face libraries", 0), library("001001", "Staff", 0),
+            library("001002", "Visitors", 0), library("001002001", "Day visitors", 0) });
+        ZqTreeModelExt *model = view.treeModel();
+        const auto granted = [&] {
+            QVector<Node> out;
+            view.getAllItemData(out);
+            QMap<QString, int> masks;
+            for (const Node &n : out) {
+                if (n.checked && n.privilege != 0)
+                    masks.insert(n.key, n.privilege);
+            }
+            return masks;
+        };
+        QVERIFY(model->setData(model->indexOfKey("001002", 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(granted(), (QMap<QString, int> { { "001002", 15 }, { "001002001", 15 } }));
+        QVERIFY(model->setData(model->indexOfKey("001", 0), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(model->setData(model->indexOfKey("001002001", 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(granted(), (QMap<QString, int> { { "001", 15 }, { "001001", 15 }, { "001002", 15 } }));
     }
 
     // Every top-level row is cleared, so none stays on screen unreported.

@@ -91,6 +91,7 @@ private slots:
     void findRowByKeyStopsAtARowWithoutRecord();
     void headerBoxFollowsTheRows();
     void rowButtonReportsItsKey();
+    void rowButtonMakesItsKeysRowCurrent();
     void clearTableKeepsTheColumns();
     void picturesFillInAfterTheRows();
     void missingPictureStandsIn();
@@ -510,6 +511,25 @@ void TestTable::rowButtonReportsItsKey()
     strip->button(OperatorDelete)->click();
     QCOMPARE(reports.first().at(0).value<ZqOperatorType>(), OperatorDelete);
     QCOMPARE(reports.first().at(1).toString(), QString("dev2"));
+    QCOMPARE(view.tableWidget()->currentRow(), 1);
+}
+
+// A row's button makes its own row current, found by its key, not a row
+// whose running number reads like that key.
+void TestTable::rowButtonMakesItsKeysRowCurrent()
+{
+    ZqTableView view;
+    view.initHeaders(threeColumns(), true, OperatorEdit, false);
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setTableData({ { cell("1", "3"), cell("c"), cell("") }, { cell("2", "1"), cell("a"), cell("") },
+        { cell("3", "2"), cell("b"), cell("") } });
+    auto *strip = qobject_cast<ZqTableColumnOperator *>(view.tableWidget()->cellWidget(1, 2));
+    QVERIFY(strip);
+    QSignalSpy reports(&view, &ZqTableView::signalOperatorButtonClicked);
+    strip->button(OperatorEdit)->click();
+    QCOMPARE(reports.first().at(1).toString(), QString("1"));
     QCOMPARE(view.tableWidget()->currentRow(), 1);
 }
 

@@ -455,6 +455,30 @@ void ZqStandardItemModel::updateItemCheckState(const QVector<Node> &nodes)
     });
 }
 
+void ZqStandardItemModel::updateItemEnabled(const QVector<Node> &nodes)
+{
+    forEachExistingItem(nodes, kCheckYieldEvery, [this](QStandardItem *item, const Node &node) {
+        Qt::ItemFlags flags = item->flags();
+        flags.setFlag(Qt::ItemIsEnabled, node.enabled);
+        if (m_isCheckable) {
+            const bool isCheckable = node.enabled || m_areChecksIndependent;
+            if (isCheckable && !item->isCheckable())
+                item->setData(Qt::Unchecked, Qt::CheckStateRole);
+            flags.setFlag(Qt::ItemIsUserCheckable, isCheckable);
+        }
+        if (flags != item->flags())
+            item->setFlags(flags);
+        if (m_isToolTipShown)
+            item->setToolTip(node.tip.isEmpty() ? node.name : node.tip);
+        bool isSlot = false;
+        const int slot = item->data(kSlotRole).toInt(&isSlot);
+        if (isSlot && slot >= 0 && slot < m_nodes.size()) {
+            m_nodes[slot].enabled = node.enabled;
+            m_nodes[slot].tip = node.tip;
+        }
+    });
+}
+
 void ZqStandardItemModel::clearItemData()
 {
     if (queueDuringPass([this] { clearItemData(); }))

@@ -41,6 +41,10 @@ public:
     void updateItemData(const QVector<Node> &nodes);
     // Re-applies the check state of existing checkable leaves.
     void updateItemCheckState(const QVector<Node> &nodes);
+    // Re-applies whether existing items are enabled, and their tool tips:
+    // in a checkable tree an item turned off can no longer be ticked (nor
+    // by a click on its parent) and shows no tick.
+    void updateItemEnabled(const QVector<Node> &nodes);
     void clearItemData();
 
     // Every item's node in key order, checked = the item is not Unchecked.

@@ -247,34 +247,15 @@ QVariant ZqTreeModelExt::data(const QModelIndex &index, int role) const
     }
 }
 
-QList<ZqTreeItemExt *> ZqTreeModelExt::collectRelatedItems(ZqTreeItemExt *item) const
+QList<ZqTreeItemExt *> ZqTreeModelExt::collectDescendants(ZqTreeItemExt *item) const
 {
-    QList<ZqTreeItemExt *> related;
-    for (ZqTreeItemExt *up = item->parentItem(); up && up != m_root; up = up->parentItem())
-        related.append(up);
+    QList<ZqTreeItemExt *> below;
     const QString key = keyOf(item);
     for (auto it = m_keyMap.cbegin(); it != m_keyMap.cend(); ++it) {
         if (it.key() != key && it.key().startsWith(key))
-            related.append(it.value());
+            below.append(it.value());
     }
-    return related;
-}
-
-bool ZqTreeModelExt::hasMixedChildren(ZqTreeItemExt *item) const
-{
-    if (!item)
-        return false;
-    const QString key = keyOf(item);
-    bool hasChecked = false;
-    bool hasUnchecked = false;
-    for (auto it = m_keyMap.cbegin(); it != m_keyMap.cend(); ++it) {
-        if (it.key() == key || !it.key().startsWith(key))
-            continue;
-        const int state = it.value()->checkState(0);
-        hasChecked = hasChecked || state == ZqTreeItemExt::Checked;
-        hasUnchecked = hasUnchecked || state == ZqTreeItemExt::Unchecked;
-    }
-    return hasChecked && hasUnchecked;
+    return below;
 }
 
 bool ZqTreeModelExt::setCheckData(const QModelIndex &index, ZqTreeItemExt *item, int state)
@@ -285,14 +266,12 @@ bool ZqTreeModelExt::setCheckData(const QModelIndex &index, ZqTreeItemExt *item,
     const bool isSet = item->setCheckState(column, state, m_isLoaded);
     if (!isSet)
         emit errorOperation();
+    // A row's sub-libraries follow it; the libraries above keep their own
+    // grants: each row stands for what its library is granted, and ticking
+    // one library grants nothing on its parent.
     if (column == 0 && isSet) {
-        const QList<ZqTreeItemExt *> related = collectRelatedItems(item);
-        for (ZqTreeItemExt *other : related)
+        for (ZqTreeItemExt *other : collectDescendants(item))
             other->setCheckState(0, state, m_isLoaded);
-        for (ZqTreeItemExt *other : related) {
-            if (hasMixedChildren(other))
-                other->setCheckState(0, ZqTreeItemExt::Partial, m_isLoaded);
-        }
     }
     if (isSet)
         emit dataChanged(QModelIndex(), index, {});

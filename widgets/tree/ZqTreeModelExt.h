@@ -10,7 +10,9 @@ class ZqTreeItemExt;
 // The model of the editable tree: four check-box columns (the library row,
 // Add, Delete, Modify) over rows keyed by node key. While loading, check
 // writes are stored as they come; once loaded, the privilege rules apply and
-// a refused write emits errorOperation(). GUI thread only.
+// a refused write emits errorOperation(). A row ticked or unticked takes its
+// sub-libraries along and leaves the rows above it as they are. GUI thread
+// only.
 class ZqTreeModelExt : public QAbstractItemModel
 {
     Q_OBJECT
@@ -63,8 +65,8 @@ signals:
 
 private:
     ZqTreeItemExt *itemOf(const QModelIndex &index) const;
-    QList<ZqTreeItemExt *> collectRelatedItems(ZqTreeItemExt *item) const;
-    bool hasMixedChildren(ZqTreeItemExt *item) const;
+    // The rows below a row (its sub-libraries, all levels down).
+    QList<ZqTreeItemExt *> collectDescendants(ZqTreeItemExt *item) const;
     QString keyOf(const ZqTreeItemExt *item) const;
     bool setCheckData(const QModelIndex &index, ZqTreeItemExt *item, int state);
 

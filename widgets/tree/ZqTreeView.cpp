@@ -92,6 +92,12 @@ void ZqTreeView::updateItemCheckState(const QVector<Node> &nodes)
         m_model->updateItemCheckState(nodes);
 }
 
+void ZqTreeView::updateItemEnabled(const QVector<Node> &nodes)
+{
+    if (m_model)
+        m_model->updateItemEnabled(nodes);
+}
+
 void ZqTreeView::clearItemData()
 {
     if (m_model)

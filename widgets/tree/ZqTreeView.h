@@ -28,6 +28,9 @@ public:
     // Replaces only the names of existing items (a language change).
     void renameItems(const QVector<Node> &nodes);
     void updateItemCheckState(const QVector<Node> &nodes);
+    // Whether existing items are enabled (and may be ticked), with their
+    // tool tips.
+    void updateItemEnabled(const QVector<Node> &nodes);
     void clearItemData();
     void updateOrgToolTips(const QMap<int, QString> &counts);
     void getAllItemData(QVector<Node> &out) const;

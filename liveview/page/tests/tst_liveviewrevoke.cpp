@@ -10,13 +10,13 @@
 #include "PlatformHarness.h"
 #include "RegisterLayoutPages.h"
 #include "RegisterVideoWindowKinds.h"
+#include "SecondProgram.h"
 #include "VideoSubWin.h"
 #include "VideoSubWinFactory.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTreeView.h"
 
-#include <ZizariSdk.h>
-
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,20 +34,22 @@ const char *const kKept = "DEV00002_002";
 constexpr int kWatchers = 41;
 
 // The fixture with the role Watchers (live view and playback of DEV00002's
-// first two channels) and its user.
+// first two channels, and device management) and two users of it.
 QByteArray seed()
 {
     QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/demoplatform/fixture/default-fixture.json"));
     file.open(QIODevice::ReadOnly);
     QJsonObject fixture = QJsonDocument::fromJson(file.readAll()).object();
     QJsonArray roles = fixture.value("roles").toArray();
-    roles.append(QJsonObject { { "id", kWatchers }, { "name", "Watchers" }, { "menus", QJsonArray { 1, 2 } },
+    roles.append(QJsonObject { { "id", kWatchers }, { "name", "Watchers" }, { "menus", QJsonArray { 1, 2, 3 } },
         { "channels",
             QJsonObject { { "privileges", QJsonArray { 1, 2 } }, { "deviceIds", QJsonArray { 2 } },
                 { "firstChannels", 2 } } } });
     fixture.insert("roles", roles);
     QJsonArray users = fixture.value("users").toArray();
     users.append(QJsonObject { { "id", kWatchers }, { "name", "watcher" }, { "password", "watcher123" },
+        { "roleId", kWatchers }, { "locked", false } });
+    users.append(QJsonObject { { "id", kWatchers + 1 }, { "name", "fitter" }, { "password", "fitter123" },
         { "roleId", kWatchers }, { "locked", false } });
     fixture.insert("users", users);
     return QJsonDocument(fixture).toJson();
@@ -96,9 +98,10 @@ bool treeHolds(DeviceWidget *tree, const char *channelUid)
 
 // A right taken away during play, on the real platform and players: the
 // watcher plays a camera in the live view; the administrator takes the
-// camera off the watcher's role from another session; the window stops and
+// camera off the watcher's role from his own program; the window stops and
 // lets go of the camera, the device tree loses it (its other channel stays),
-// and a warning names it. Asked again, the platform refuses the camera.
+// and a warning names it. Asked again, the platform refuses the camera. And
+// a device another program adds joins the tree at once.
 class TestLiveViewRevoke : public QObject
 {
     Q_OBJECT
@@ -106,6 +109,7 @@ class TestLiveViewRevoke : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void deviceAddedByAnotherProgramJoinsTheTree();
     void cameraTakenOffTheRoleLeavesWindowAndTree();
 
 private:
@@ -167,25 +171,15 @@ void TestLiveViewRevoke::cameraTakenOffTheRoleLeavesWindowAndTree()
     QVERIFY(PlatformHarness::waitFor([win] { return win->getPlayState() == MEDIAPLAY_STATUS_NORMAL; }));
     QCOMPARE(win->getChannelId(), cameraId);
 
-    // The administrator, from a session of his own, keeps the role's other
-    // channel only.
-    int admin = 0;
-    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword,
-                 &admin, nullptr, nullptr),
-        0);
+    // The administrator, from his program, keeps the role's other channel
+    // only.
+    SecondProgram admin(m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword);
+    QVERIFY2(admin.start(), qPrintable(admin.loginError()));
     QSignalSpy warnings(grid->factory(), &VideoSubWinFactory::sendWarning);
     QStringList toasts;
     connect(grid->factory(), &VideoSubWinFactory::sendWarning, this, [&toasts] { toasts << toastText(); });
-    OstrelModifyRoleRequestMessage change;
-    OstrelRole role;
-    role.set_id(kWatchers);
-    role.set_role_name("Watchers");
-    change.setRole(role);
-    change.addMenuPrivilegeID(1);
-    change.addMenuPrivilegeID(2);
-    change.addChannelPrivilegeID(keptId, { 1, 2 });
-    OstrelModifyRoleResponseMessage changed;
-    QCOMPARE(KPT_ModifyRole(admin, change, changed), 0);
+    QCOMPARE(admin.ask(QStringLiteral("store-role %1 Watchers 1,2,3 %2:1,2").arg(kWatchers).arg(keptId)),
+        QString::number(kWatchers));
 
     QVERIFY(PlatformHarness::waitFor([&] { return !warnings.isEmpty(); }));
     QCOMPARE(warnings.size(), 1);
@@ -204,8 +198,46 @@ void TestLiveViewRevoke::cameraTakenOffTheRoleLeavesWindowAndTree()
     const QJsonArray closes = m_platform->journalOf("KPT_LiveClose");
     QVERIFY(!closes.isEmpty());
     QCOMPARE(closes.last().toObject().value("fields").toObject().value("channel").toString(), QString(kCamera));
-    KPT_Logout(PlatformHarness::kAdmin, admin);
+    QVERIFY(admin.quit());
 }
 
+// Another program of the watchers' role adds a recorder while the
+// watcher's live view is open: its channels join his device tree without a
+// new login. Both programs logged in as every program does, with the
+// client library's first handle.
+void TestLiveViewRevoke::deviceAddedByAnotherProgramJoinsTheTree()
+{
+    QCOMPARE(KptClient::getInstance()->getLoginHandle(), 1);
+    LiveViewWidget *page = static_cast<LiveViewWidget *>(FunctionPageRegistry::createPage(1));
+    m_page.reset(page);
+    page->setPreviewConfigParam(PreviewConfigParam());
+    page->resize(1280, 720);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QVERIFY(PlatformHarness::waitFor([&] { return page->isInitialised(); }));
+    DeviceWidget *tree = page->deviceTree();
+    QVERIFY(PlatformHarness::waitFor([&] { return treeHolds(tree, kKept); }));
+    QVERIFY(!treeHolds(tree, "DEVLIVE01_001"));
+    SecondProgram fitter(m_platform->port(), QStringLiteral("fitter"), QStringLiteral("fitter123"));
+    QVERIFY2(fitter.start(), qPrintable(fitter.loginError()));
+    QVERIFY(fitter.ask(QStringLiteral("add-device DEVLIVE01 10.78.0.1 4")).toInt() > 0);
+    QVERIFY(PlatformHarness::waitFor([&] { return treeHolds(tree, "DEVLIVE01_001"); }));
+    QVERIFY(fitter.quit());
+    page->doBeforeWidgetClose();
+    m_page.reset();
+}
+
+namespace {
+
+// The administrator's program: changes the roles the test asks for.
+int watchersAdminProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return SecondProgram::serve({});
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(watchersAdminProgram)
 CORVANE_TEST_MAIN(TestLiveViewRevoke)
 #include "tst_liveviewrevoke.moc"

@@ -2,10 +2,12 @@
 #include "KptClient.h"
 #include "KptClientAlarmManager.h"
 #include "PlatformHarness.h"
+#include "SecondProgram.h"
 
 #include <OstrelMessages.h>
 #include <ZizariSdk.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -318,22 +320,21 @@ void TestAlarmManager::processedAlarmKeepsItsFirstProcessing()
 
 void TestAlarmManager::pushReachesOnlyHolders()
 {
-    // A second session, of a user whose role holds DEV00002 but not DEV00003.
-    // (Its notifications reach this process's client object too: the
-    // platform's count of sessions reached is what tells them apart.)
-    int handle = 0;
-    int userId = 0;
-    std::string cmuId;
-    QCOMPARE(
-        KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &handle, &userId, &cmuId), 0);
+    // Another operator's program, of a user whose role holds DEV00002 but
+    // not DEV00003: it hears the alarms of the one alone.
+    SecondProgram other(m_platform->port(), QStringLiteral("operator"), QStringLiteral("operator123"));
+    QVERIFY2(other.start(), qPrintable(other.loginError()));
     const QJsonObject notHeld
         = m_platform->platform().control({ "push-alarm", "--uid", "DEV00003", "--type", "2" });
     const QJsonObject held
         = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_003", "--count", "2" });
-    KPT_Logout("operator", handle);
     QCOMPARE(notHeld["sent"].toInt(), 1);
     QCOMPARE(held["sent"].toInt(), 2);
     QCOMPARE(held["ids"].toArray().size(), 2);
+    QVERIFY(other.waitForReport(QStringLiteral("alarm DEV00002_003")));
+    QVERIFY(other.waitForReport(QStringLiteral("alarm DEV00002_003")));
+    QVERIFY(other.quit());
+    QVERIFY(!other.reports().join(QLatin1Char(' ')).contains(QLatin1String("DEV00003")));
 
     QSignalSpy spy(m_manager, &KptClientAlarmManager::signalAlarmNotifyReceived);
     const QJsonObject last = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002_003" });
@@ -405,5 +406,21 @@ void TestAlarmManager::alarmTypesFromPlatform()
     QCOMPARE(types.first().get_alarm_type_code(), 1);
 }
 
+namespace {
+
+// Another operator's program: reports each pushed alarm it hears.
+int alarmWatcherProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QObject::connect(KptClientAlarmManager::getInstance(), &KptClientAlarmManager::signalAlarmNotifyReceived,
+        [](const OstrelAlarmMessage &alarm, int) {
+            SecondProgram::report(QStringLiteral("alarm ") + QString::fromStdString(alarm.get_uid()));
+        });
+    return SecondProgram::serve({});
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(alarmWatcherProgram)
 CORVANE_TEST_MAIN(TestAlarmManager)
 #include "tst_alarmmanager.moc"

@@ -2,11 +2,13 @@
 #include "KPTClientServerManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
+#include "SecondProgram.h"
 
 #include <OstrelMessageRegistry.h>
 #include <OstrelMessages.h>
 #include <ZizariSdk.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -409,25 +411,35 @@ void TestServerManager::restoreBringsBackTheBackedUpState()
     QVERIFY(setParameter("365"));
     QCOMPARE(runJob(false, "OstrelDatabase\\missing.zip"), -7009);
 
-    // A second session of the same client process: its notifications reach
-    // the client object too, so its logout shows as the one signal.
-    int otherHandle = 0;
-    int otherUserId = 0;
-    std::string cmuId;
-    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), "operator", "operator123", &otherHandle, &otherUserId,
-                 &cmuId),
-        0);
+    // Another operator's program is logged out by the restore (it logged in
+    // as every program does, with the same handle as this one); this
+    // program, which restored, is not.
+    SecondProgram other(m_platform->port(), QStringLiteral("operator"), QStringLiteral("operator123"));
+    QVERIFY2(other.start(), qPrintable(other.loginError()));
     QSignalSpy logouts(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived);
     QList<int> figures;
     QCOMPARE(runJob(false, archive, &figures), 100);
     QVERIFY(figures.size() > 2);
     QCOMPARE(parameter(), std::string("7"));
-    QVERIFY(PlatformHarness::waitFor([&] { return !logouts.isEmpty(); }));
-    QVERIFY(PlatformHarness::settleNotifications()); // no second one is on its way
-    QCOMPARE(logouts.size(), 1);
-    QCOMPARE(logouts.first().first().toInt(), -6225);
-    KPT_Logout("operator", otherHandle);
+    QVERIFY(other.waitForReport(QStringLiteral("logout -6225")));
+    QVERIFY(PlatformHarness::settleNotifications());
+    QVERIFY(logouts.isEmpty());
+    QVERIFY(other.quit());
 }
 
+namespace {
+
+// Another operator's program: reports the logouts the platform tells it.
+int loggedOutProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QObject::connect(KptClient::getInstance(), &KptClient::signalLogoutNotifyReceived,
+        [](int reason) { SecondProgram::report(QStringLiteral("logout %1").arg(reason)); });
+    return SecondProgram::serve({});
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(loggedOutProgram)
 CORVANE_TEST_MAIN(TestServerManager)
 #include "tst_servermanager.moc"

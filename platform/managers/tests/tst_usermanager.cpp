@@ -12,7 +12,8 @@
 
 namespace {
 
-// Logs in on a session of its own (not the client object's) and out again.
+// Logs in on a session of its own (not the client object's) and out again:
+// an outside client's login, which checks the user's password alone.
 int tryLogin(int port, const QString &user, const QString &password)
 {
     int handle = 0;

@@ -10,11 +10,13 @@
 #include "PlaybackWidget.h"
 #include "RecordBar.h"
 #include "RecordInfoBySegment.h"
+#include "SecondProgram.h"
 #include "ZqStandardItemModel.h"
 #include "ZqTreeView.h"
 
 #include <OstrelMessages.h>
-#include <ZizariSdk.h>
+
+#include <QApplication>
 
 #include <QtTest>
 
@@ -27,16 +29,20 @@ class TestPlaybackPrivileges : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void treeHoldsThePlaybackChannels();
     void forgedQueryIsRefused();
     void takenChannelLeavesTimeBarAndCalendar_data();
     void takenChannelLeavesTimeBarAndCalendar();
 
 private:
-    // The reviewers' role: menus 1 and 2, live view and playback of these
-    // channels; created with its user "reviewer" on first use.
-    bool setReviewers(int admin, const QStringList &channelUids);
+    // The reviewers' role, stored by the administrator's program: menus 1
+    // and 2, live view and playback of these channels; created with its
+    // user "reviewer" on first use.
+    bool setReviewers(const QStringList &channelUids);
     std::unique_ptr<PlatformHarness> m_platform;
+    // The administrator's program, logged in as the program logs in.
+    std::unique_ptr<SecondProgram> m_admin;
     int m_reviewersRole = 0;
 };
 
@@ -103,13 +109,22 @@ QStringList rowUids(FormRecordResultList *list)
 
 } // namespace
 
-bool TestPlaybackPrivileges::setReviewers(int admin, const QStringList &channelUids)
+bool TestPlaybackPrivileges::setReviewers(const QStringList &channelUids)
 {
-    QMap<int, QVector<int>> channels;
+    if (!m_admin) {
+        m_admin = std::make_unique<SecondProgram>(
+            m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword);
+        if (!m_admin->start())
+            return false;
+    }
+    QStringList channels;
     for (const QString &uid : channelUids)
-        channels.insert(PlatformHarness::channelIdOf(admin, uid), { 1, 2 });
-    m_reviewersRole = PlatformHarness::storeRole(
-        admin, m_reviewersRole, "Reviewers", { 1, 2 }, channels, "reviewer", "review#Pass1");
+        channels << m_admin->ask(QStringLiteral("channel-id ") + uid) + QStringLiteral(":1,2");
+    m_reviewersRole = m_admin
+                          ->ask(QStringLiteral("store-role %1 Reviewers 1,2 %2 reviewer review#Pass1")
+                                    .arg(m_reviewersRole)
+                                    .arg(channels.join(QLatin1Char(';'))))
+                          .toInt();
     return m_reviewersRole > 0;
 }
 
@@ -129,11 +144,7 @@ void TestPlaybackPrivileges::takenChannelLeavesTimeBarAndCalendar()
     QFETCH(QStringList, checked);
     const QString taken = QStringLiteral("DEV00002_001");
     const QStringList kept = QStringList(checked.mid(1));
-    int admin = 0;
-    QCOMPARE(KPT_Login("127.0.0.1", m_platform->port(), PlatformHarness::kAdmin, PlatformHarness::kAdminPassword,
-                 &admin, nullptr, nullptr),
-        0);
-    QVERIFY(setReviewers(admin, { "DEV00002_001", "DEV00002_002" }));
+    QVERIFY(setReviewers({ "DEV00002_001", "DEV00002_002" }));
     QVERIFY(m_platform->login(QStringLiteral("reviewer"), QStringLiteral("review#Pass1")));
 
     PlaybackWidget page;
@@ -161,7 +172,7 @@ void TestPlaybackPrivileges::takenChannelLeavesTimeBarAndCalendar()
     RecordInfoBySegment queried;
     QVERIFY(bar->queryThread()->getChannelInfo(taken, queried));
 
-    QVERIFY(setReviewers(admin, { "DEV00002_002" }));
+    QVERIFY(setReviewers({ "DEV00002_002" }));
     QVERIFY(PlatformHarness::waitFor([&] { return !page.channelUids().contains(taken); }));
     QCOMPARE(page.channelUids(), kept);
     QVERIFY(PlatformHarness::waitFor([&] { return rowUids(bar) == kept; }));
@@ -170,8 +181,25 @@ void TestPlaybackPrivileges::takenChannelLeavesTimeBarAndCalendar()
     QCOMPARE(tree->checkedChannelIds().size(), kept.size());
     QVERIFY(tree->treeView()->isEnabled());
     page.doBeforeWidgetClose();
-    KPT_Logout(PlatformHarness::kAdmin, admin);
 }
 
+void TestPlaybackPrivileges::cleanupTestCase()
+{
+    if (m_admin)
+        QVERIFY(m_admin->quit());
+}
+
+namespace {
+
+// The administrator's program: stores the roles the test asks for.
+int reviewersAdminProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return SecondProgram::serve({});
+}
+
+} // namespace
+
+CORVANE_TEST_PEER_MAIN(reviewersAdminProgram)
 CORVANE_TEST_MAIN(TestPlaybackPrivileges)
 #include "tst_playbackprivileges.moc"
