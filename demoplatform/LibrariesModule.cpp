@@ -12,6 +12,7 @@
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 
 #include <OstrelJson.h>
@@ -1056,8 +1057,11 @@ int LibrariesModule::deletePersons(const OstrelDelPersonRequestMessage &request,
 int LibrariesModule::deleteUploads(const OstrelDelUploadRequestMessage &request,
     OstrelDelUploadResponseMessage &answer, const RequestContext &context)
 {
-    answer.removed = engine().removeUploads(context, request.files);
-    return 0;
+    const PendingUploads::Removed removed = engine().removeUploads(context, request.files);
+    answer.removed = removed.count;
+    // Files that stayed because the database refused to forget them: the
+    // removal failed, though it took the others.
+    return removed.failed == 0 ? 0 : StoreTransaction::kFailedCode;
 }
 
 int LibrariesModule::getArchives(const OstrelGetArchiveRequestMessage &request,

@@ -2,6 +2,7 @@
 
 #include "FileStoreRules.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -30,17 +31,29 @@ void PendingUploads::stored(
         m_uploads.insert(path, { server, remoteName, sessionSerial, userId });
 }
 
-bool PendingUploads::removeIfUnnamed(const QString &path, const QString &server, const QString &remoteName) const
+PendingUploads::Outcome PendingUploads::removeIfUnnamed(
+    const QString &path, const QString &server, const QString &remoteName) const
 {
-    if (m_isNamed(remoteName) || !QFile::remove(path))
-        return false;
-    m_gone(server, remoteName);
-    return true;
+    if (m_isNamed(remoteName))
+        return Outcome::Kept;
+    if (!m_gone(server, remoteName))
+        return Outcome::Failed;
+    if (!QFile::remove(path)) {
+        qWarning().noquote() << "platform: cannot remove the upload" << path;
+        return Outcome::Kept;
+    }
+    return Outcome::Removed;
 }
 
-int PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int userId)
+void PendingUploads::count(Removed &removed, Outcome outcome)
 {
-    int removed = 0;
+    removed.count += outcome == Outcome::Removed ? 1 : 0;
+    removed.failed += outcome == Outcome::Failed ? 1 : 0;
+}
+
+PendingUploads::Removed PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int userId)
+{
+    Removed removed;
     for (const QString &path : paths) {
         const auto it = m_uploads.constFind(path);
         if (it == m_uploads.cend())
@@ -49,37 +62,37 @@ int PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int u
         if (!isOwn)
             continue;
         // A named file is no longer pending: a person holds it.
-        if (removeIfUnnamed(path, it->server, it->remoteName))
-            ++removed;
-        m_uploads.erase(it);
+        const Outcome outcome = removeIfUnnamed(path, it->server, it->remoteName);
+        count(removed, outcome);
+        if (outcome != Outcome::Failed)
+            m_uploads.erase(it);
     }
     return removed;
 }
 
-int PendingUploads::sessionEnded(qint64 sessionSerial)
+PendingUploads::Removed PendingUploads::sessionEnded(qint64 sessionSerial)
 {
-    int removed = 0;
+    Removed removed;
     for (auto it = m_uploads.begin(); it != m_uploads.end();) {
         if (it->sessionSerial != sessionSerial) {
             ++it;
             continue;
         }
-        if (removeIfUnnamed(it.key(), it->server, it->remoteName))
-            ++removed;
+        // One that failed is left to the next start's sweep.
+        count(removed, removeIfUnnamed(it.key(), it->server, it->remoteName));
         it = m_uploads.erase(it);
     }
     return removed;
 }
 
-int PendingUploads::sweep(const QString &root, const QString &server) const
+PendingUploads::Removed PendingUploads::sweep(const QString &root, const QString &server) const
 {
     const QString folder = root + QLatin1Char('/') + kFolder;
-    int removed = 0;
+    Removed removed;
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        if (removeIfUnnamed(path, server, QDir(root).relativeFilePath(path)))
-            ++removed;
+        count(removed, removeIfUnnamed(path, server, QDir(root).relativeFilePath(path)));
     }
     return removed;
 }

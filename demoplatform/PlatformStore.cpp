@@ -162,14 +162,18 @@ QSqlQuery PlatformStore::query(const QString &sql) const
 {
     // Statements are prepared once and reused: the platform runs the same
     // few dozen texts for every request.
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        QSqlQuery q(QSqlDatabase::database(m_connectionName));
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        it = m_statements.insert(sql, q);
-    }
-    return it.value();
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd() && !(*it)->isLent)
+        return CachedStatement::lend(*it);
+    auto entry = std::make_shared<CachedStatement::Entry>();
+    entry->statement = QSqlQuery(QSqlDatabase::database(m_connectionName));
+    entry->statement.setForwardOnly(true);
+    entry->isPrepared = entry->statement.prepare(sql);
+    // A text that did not prepare (a table not made yet) is prepared again
+    // the next time.
+    if (entry->isPrepared && it == m_statements.constEnd())
+        m_statements.insert(sql, entry);
+    return CachedStatement::lend(entry);
 }
 
 bool PlatformStore::exec(QSqlQuery &q, QString *errorText) const
@@ -185,15 +189,31 @@ bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, Q
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(dbPath);
+    // A write while another connection writes (a sqlite3 shell) waits for
+    // it a while rather than failing at once; one that still cannot be made
+    // is an error of its request.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         if (errorText)
             *errorText = db.lastError().text();
         return false;
     }
-    for (const char *pragma :
-        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON" }) {
+    const struct {
+        const char *statement;
+        const char *answer; // what the pragma answers when it took
+    } pragmas[] = { { "PRAGMA journal_mode=WAL", "wal" }, { "PRAGMA synchronous=NORMAL", nullptr },
+        { "PRAGMA foreign_keys=ON", nullptr } };
+    for (const auto &pragma : pragmas) {
         QSqlQuery q(db);
-        q.exec(QString::fromLatin1(pragma));
+        const bool isSet = q.exec(QString::fromLatin1(pragma.statement))
+            && (!pragma.answer || (q.next() && q.value(0).toString() == QLatin1String(pragma.answer)));
+        if (!isSet) {
+            if (errorText)
+                *errorText = QStringLiteral("%1 failed: %2")
+                                 .arg(QLatin1String(pragma.statement),
+                                     q.lastError().isValid() ? q.lastError().text() : q.value(0).toString());
+            return false;
+        }
     }
     if (db.tables().contains(QStringLiteral("meta"))) {
         const int version = schemaVersion();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CachedStatement.h"
 #include "PlatformRecords.h"
 
 #include <QHash>
@@ -19,6 +20,8 @@ class PlatformStore
 {
 public:
     static constexpr int kSchemaVersion = 1;
+    // How long a statement waits for another connection's write lock.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     // connectionName must be unique in the process.
     explicit PlatformStore(const QString &connectionName);
@@ -39,7 +42,10 @@ public:
     bool hashServerPasswords(QString *errorText);
 
     // For the platform's modules, which keep tables of their own. Prepared
-    // statements are cached by text.
+    // statements are cached by text; the query returned is the caller's
+    // handle on one (CachedStatement), reset when its last copy goes, so
+    // hold it no longer than the work that reads it. A text already held
+    // by a live handle (a nested use) gets a statement of its own.
     QSqlDatabase database() const;
     QSqlQuery query(const QString &sql) const;
     // A value of the meta table ("" when missing).
@@ -132,7 +138,7 @@ private:
     bool exec(QSqlQuery &query, QString *errorText) const;
 
     QString m_connectionName;
-    mutable QHash<QString, QSqlQuery> m_statements;
+    mutable QHash<QString, std::shared_ptr<CachedStatement::Entry>> m_statements;
     // Role id -> (devices, devices online); cleared by every change.
     mutable QHash<int, QPair<int, int>> m_roleCounts;
 };

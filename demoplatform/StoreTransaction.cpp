@@ -5,10 +5,10 @@ namespace demo {
 int StoreTransaction::run(QSqlDatabase db, const std::function<bool()> &work)
 {
     if (!db.transaction())
-        return -6048;
+        return kFailedCode;
     if (!work() || !db.commit()) {
         db.rollback();
-        return -6048;
+        return kFailedCode;
     }
     return 0;
 }

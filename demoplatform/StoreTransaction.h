@@ -11,8 +11,11 @@ namespace demo {
 class StoreTransaction
 {
 public:
-    // 0 when committed; -6048 (the platform's "could not process") when work
-    // failed or the commit did.
+    // What a request answers when the database refused a write of it: the
+    // platform's "could not process".
+    static constexpr int kFailedCode = -6048;
+
+    // 0 when committed; kFailedCode when work failed or the commit did.
     static int run(QSqlDatabase db, const std::function<bool()> &work);
 };
 
