@@ -1,5 +1,6 @@
 #include "CachedStatement.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
@@ -39,6 +40,7 @@ bool CachedStatement::exec()
     if (!m_entry->isPrepared) {
         setLastError(statement.lastError());
         setActive(false);
+        noteRefusal();
         return false;
     }
     const QVector<QVariant> &values = boundValues();
@@ -46,10 +48,25 @@ bool CachedStatement::exec()
         statement.bindValue(i, values.at(i));
     const bool isDone = statement.exec();
     setLastError(statement.lastError());
+    if (!isDone)
+        noteRefusal();
     setSelect(statement.isSelect());
     setAt(QSql::BeforeFirstRow);
     setActive(isDone);
     return isDone;
+}
+
+// Every refusal of the database is logged here, with the statement (never
+// its values, which may be secrets); what the refusal means for the request
+// is its handler's to say.
+void CachedStatement::noteRefusal()
+{
+    const QString reason = lastError().text();
+    qWarning().noquote() << "platform: the database refused" << lastQuery().simplified() << "-" << reason;
+    if (m_entry->refusals) {
+        ++m_entry->refusals->count;
+        m_entry->refusals->last = reason;
+    }
 }
 
 bool CachedStatement::prepare(const QString &)

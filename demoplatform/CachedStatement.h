@@ -23,12 +23,19 @@ namespace demo {
 class CachedStatement : public QSqlResult
 {
 public:
+    // The refusals of one connection's statements: how many, and the
+    // database's reason for the latest.
+    struct Refusals {
+        quint64 count = 0;
+        QString last;
+    };
     // The statement kept in the store's cache; isLent while a handle holds
     // it. One that did not prepare fails each exec with the prepare's error.
     struct Entry {
         QSqlQuery statement;
         bool isPrepared = false;
         bool isLent = false;
+        std::shared_ptr<Refusals> refusals;
     };
 
     // A handle on entry, which it marks lent until it goes. The entry
@@ -57,6 +64,7 @@ protected:
 
 private:
     explicit CachedStatement(const std::shared_ptr<Entry> &entry);
+    void noteRefusal();
 
     std::shared_ptr<Entry> m_entry;
 };

@@ -551,6 +551,16 @@ int LibrariesModule::addGroup(int kind, GroupRow &row) const
     return ok ? 0 : kInvalidParam;
 }
 
+int LibrariesModule::addOwnGroup(int kind, GroupRow &row, int makerId) const
+{
+    int code = 0;
+    const int stored = StoreTransaction::run(store().database(), [&] {
+        code = addGroup(kind, row);
+        return code == 0 && LibraryMasks(store()).grantNewLibrary(makerId, kind, row.id, row.parentId);
+    });
+    return code != 0 ? code : stored;
+}
+
 int LibrariesModule::modifyGroup(int kind, const GroupRow &row) const
 {
     if (row.name.isEmpty())
@@ -565,22 +575,30 @@ int LibrariesModule::deleteGroups(int kind, const std::vector<int32_t> &ids) con
 {
     if (std::find(ids.begin(), ids.end(), kRootId) != ids.end())
         return kInvalidParam;
-    for (int id : ids) {
-        QString code;
-        for (const GroupRow &group : groups(kind)) {
-            if (group.id == id)
-                code = group.code;
+    // The libraries, those below them and their members go together, or
+    // nothing does.
+    return StoreTransaction::run(store().database(), [&] {
+        bool ok = true;
+        for (int id : ids) {
+            QString code;
+            for (const GroupRow &group : groups(kind)) {
+                if (group.id == id)
+                    code = group.code;
+            }
+            if (code.isEmpty())
+                continue; // already gone
+            run(store(),
+                QStringLiteral("DELETE FROM library_groups WHERE kind = ? AND substr(code, 1, ?) = ?"),
+                { kind, code.size(), code }, &ok);
+            if (!ok)
+                return false;
         }
-        if (code.isEmpty())
-            continue; // already gone
-        run(store(), QStringLiteral("DELETE FROM library_groups WHERE kind = ? AND substr(code, 1, ?) = ?"),
-            { kind, code.size(), code });
-    }
-    run(store(),
-        QStringLiteral("DELETE FROM library_members WHERE kind = ? AND group_id NOT IN "
-                       "(SELECT id FROM library_groups WHERE kind = ?)"),
-        { kind, kind });
-    return 0;
+        run(store(),
+            QStringLiteral("DELETE FROM library_members WHERE kind = ? AND group_id NOT IN "
+                           "(SELECT id FROM library_groups WHERE kind = ?)"),
+            { kind, kind }, &ok);
+        return ok;
+    });
 }
 
 int LibrariesModule::addMember(
@@ -633,12 +651,19 @@ int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &
 
 int LibrariesModule::deleteMembers(int kind, const std::vector<int32_t> &ids) const
 {
-    for (int id : ids) {
-        run(store(), QStringLiteral("DELETE FROM library_members WHERE kind = ? AND id = ?"), { kind, id });
-        if (kind == kPersonKind) // a temporary person leaves the temporary library
-            run(store(), QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"), { id });
-    }
-    return 0;
+    return StoreTransaction::run(store().database(), [&] {
+        bool ok = true;
+        for (int id : ids) {
+            run(store(), QStringLiteral("DELETE FROM library_members WHERE kind = ? AND id = ?"),
+                { kind, id }, &ok);
+            if (ok && kind == kPersonKind) // a temporary person leaves the temporary library
+                run(store(), QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"), { id },
+                    &ok);
+            if (!ok)
+                return false;
+        }
+        return true;
+    });
 }
 
 QVector<QJsonObject> LibrariesModule::members(
@@ -775,9 +800,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 GroupRow row = fromGroup(request.getPersonGroup());
                 if (!(groupPrivilege(context.userId, row.parentId) & kRightAdd))
                     return kNoRightCode;
-                const int code = addGroup(kPersonKind, row);
-                if (code == 0)
-                    LibraryMasks(store()).grantNewLibrary(context.userId, kPersonKind, row.id, row.parentId);
+                const int code = addOwnGroup(kPersonKind, row, context.userId);
                 answer.id = row.id;
                 answer.group_code = row.code.toStdString();
                 return code;
@@ -787,9 +810,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 GroupRow row = fromGroup(request.getArchiveGroup());
                 if (!(plateLibraryPrivilege(context.userId, row.parentId) & kRightAdd))
                     return kNoRightCode;
-                const int code = addGroup(kPlateKind, row);
-                if (code == 0)
-                    LibraryMasks(store()).grantNewLibrary(context.userId, kPlateKind, row.id, row.parentId);
+                const int code = addOwnGroup(kPlateKind, row, context.userId);
                 answer.id = row.id;
                 return code;
             }),
@@ -1158,11 +1179,14 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                     QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND "
                                    "json_extract(record, '$.person_type_id') = ?"),
                     { kPersonKind, request.type_id });
-                if (used.next() && used.value(0).toInt() > 0)
+                if (!used.next())
+                    return StoreTransaction::kFailedCode;
+                if (used.value(0).toInt() > 0)
                     return kTypeInUse;
+                bool ok = false;
                 run(store(), QStringLiteral("DELETE FROM library_person_types WHERE id = ?"),
-                    { request.type_id });
-                return 0;
+                    { request.type_id }, &ok);
+                return ok ? 0 : StoreTransaction::kFailedCode;
             }),
     };
 }
@@ -1184,7 +1208,10 @@ QVector<ControlEntry> LibrariesModule::controls()
                                                                              : QStringLiteral("Visitor");
                   const bool withFaces = args.has(QStringLiteral("faces"));
                   QSqlDatabase db = store().database();
-                  db.transaction();
+                  if (!db.transaction())
+                      return QJsonObject { { QStringLiteral("ok"), false },
+                          { QStringLiteral("error"),
+                              QStringLiteral("add-persons: %1").arg(db.lastError().text()) } };
                   for (int i = 0; i < count; ++i) {
                       QJsonObject record;
                       const QString name = QStringLiteral("%1 %2-%3").arg(prefix).arg(groupId).arg(i + 1);
@@ -1212,7 +1239,11 @@ QVector<ControlEntry> LibrariesModule::controls()
                               { QStringLiteral("error"), QStringLiteral("add-persons: not stored") } };
                       }
                   }
-                  db.commit();
+                  if (!db.commit()) {
+                      db.rollback();
+                      return QJsonObject { { QStringLiteral("ok"), false },
+                          { QStringLiteral("error"), QStringLiteral("add-persons: not stored") } };
+                  }
                   return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("added"), count } };
               } } };
 }

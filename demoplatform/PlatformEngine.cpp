@@ -163,6 +163,8 @@ bool PlatformEngine::lockDataFolder(const QString &dataDir, QString *errorText)
     // Only a lock whose process has gone is stale, however long it was held.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
+        // Like everything in the folder, the owner's alone.
+        QFile::setPermissions(dataDir + QLatin1Char('/') + QLatin1String(kDataLockName), kOwnerOnlyFile);
         m_dataLock = std::move(lock);
         return true;
     }
