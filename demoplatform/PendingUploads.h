@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -32,8 +33,12 @@ public:
     // uploaded it) goes first, and false (the database refused) keeps the
     // file. server: "platform" or an analysis server's uid.
     using Gone = std::function<bool(const QString &server, const QString &remoteName)>;
+    // Runs the look-ups and Gone calls of one removal as one transaction of
+    // the store (thousands of files in one, not one each); false when it
+    // failed, and nothing it did is kept.
+    using InOneGo = std::function<bool(const std::function<bool()> &work)>;
 
-    PendingUploads(IsNamed isNamed, Gone gone);
+    PendingUploads(IsNamed isNamed, Gone gone, InOneGo inOneGo);
 
     // Whether uploads under that remote name are kept track of.
     static bool isTracked(const QString &remoteName);
@@ -64,12 +69,18 @@ private:
         qint64 sessionSerial = 0;
         int userId = 0;
     };
-    enum class Outcome { Kept, Removed, Failed };
-    Outcome removeIfUnnamed(const QString &path, const QString &server, const QString &remoteName) const;
-    static void count(Removed &removed, Outcome outcome);
+    struct File {
+        QString path;
+        QString server;
+        QString remoteName;
+    };
+    // Forgets the files no record names in one go, then removes them (none
+    // when the store refused).
+    Removed removeUnnamed(const QVector<File> &files) const;
 
     IsNamed m_isNamed;
     Gone m_gone;
+    InOneGo m_inOneGo;
     QHash<QString, Upload> m_uploads; // by the file's path
 };
 

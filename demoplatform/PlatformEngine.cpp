@@ -13,6 +13,7 @@
 #include "PlatformModules.h"
 #include "PlatformSession.h"
 #include "SeedTemplate.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 
 #include "OstrelMessages.h"
@@ -226,7 +227,8 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         [this](const QString &remoteName) { return FileReferences(*m_store).isNamed(remoteName); },
         [this](const QString &server, const QString &remoteName) {
             return FileUploads(*m_store).forget(server, remoteName);
-        });
+        },
+        [this](const std::function<bool()> &work) { return StoreTransaction::run(m_store->database(), work) == 0; });
     // No session outlives the platform: what the last run's sessions left
     // pending goes now, and who uploaded a file no longer stored (an
     // upload that failed) with it.
