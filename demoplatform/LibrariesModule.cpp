@@ -73,12 +73,19 @@ QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &valu
     QSqlQuery q = store.query(sql);
     for (const QVariant &value : values)
         q.addBindValue(value);
-    const bool ok = q.exec();
-    if (!ok)
-        qWarning().noquote() << "platform: libraries:" << q.lastError().text();
+    const bool ok = q.exec(); // a refusal is logged by the store
     if (isOk)
         *isOk = ok;
     return q;
+}
+
+// What a refused insert answers: a row that breaks a constraint (an id or
+// name taken) is the request's fault, anything else the store's.
+int insertRefusal(const QSqlQuery &q)
+{
+    constexpr char kConstraint[] = "19"; // SQLITE_CONSTRAINT
+    return q.lastError().nativeErrorCode() == QLatin1String(kConstraint) ? kInvalidParam
+                                                                          : StoreTransaction::kFailedCode;
 }
 
 // A capability list as stored: the codes joined by commas.
@@ -544,11 +551,11 @@ int LibrariesModule::addGroup(int kind, GroupRow &row) const
     row.code = parent->code + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
     row.id = maxId + 1;
     bool ok = false;
-    run(store(),
+    const QSqlQuery insert = run(store(),
         QStringLiteral(
             "INSERT INTO library_groups(kind, id, parent_id, name, code, note) VALUES(?, ?, ?, ?, ?, ?)"),
         { kind, row.id, row.parentId, row.name, row.code, row.note }, &ok);
-    return ok ? 0 : kInvalidParam;
+    return ok ? 0 : insertRefusal(insert);
 }
 
 int LibrariesModule::addOwnGroup(int kind, GroupRow &row, int makerId) const
@@ -627,14 +634,14 @@ int LibrariesModule::addMember(
     }
     record.insert(QStringLiteral("id"), newId);
     bool ok = false;
-    run(store(),
+    const QSqlQuery insert = run(store(),
         QStringLiteral("INSERT INTO library_members(kind, id, group_id, name, picture, record) VALUES(?, ?, "
                        "?, ?, ?, ?)"),
         { kind, newId, groupId, name, picture.isNull() ? QStringLiteral("") : picture, compactJson(record) },
         &ok);
     if (id)
         *id = newId;
-    return ok ? 0 : kInvalidParam;
+    return ok ? 0 : insertRefusal(insert);
 }
 
 int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &name, const QString &picture,
@@ -1163,11 +1170,11 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                 const int id = next.next() ? next.value(0).toInt() : 1;
                 const int code = next.value(1).toInt();
                 bool ok = false;
-                run(store(),
+                const QSqlQuery insert = run(store(),
                     QStringLiteral("INSERT INTO library_person_types(id, name, code) VALUES(?, ?, ?)"),
                     { id, name, code }, &ok);
                 if (!ok)
-                    return kInvalidParam; // the name exists
+                    return insertRefusal(insert); // kInvalidParam: the name exists
                 answer.id = id;
                 answer.type_name = request.type_name;
                 return 0;

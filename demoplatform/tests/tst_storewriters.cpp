@@ -63,6 +63,7 @@ private slots:
     void writesGoOnBesideAnotherWriter();
     void refusedWriteIsAnError_data();
     void refusedWriteIsAnError();
+    void refusedRowIsTheRequestsFault();
 
 private:
     // A writer of the platform: ok (a client's code 0, ctl's "ok") and its
@@ -153,15 +154,27 @@ TestStoreWriters::Writer TestStoreWriters::writer(const QString &name)
     if (name == QLatin1String("ctl attendance"))
         return { byCtl({ "attendance", "--channel", "DEV00013_001", "--person", "1" }),
             QStringLiteral("SELECT COUNT(*) FROM attendance_recognitions") };
-    return { [this](QString *why) {
-                int code = 0;
-                seededplatform::ask(m_handle, QStringLiteral("OstrelAddMailStrategyRequestMessage"),
-                    { { QStringLiteral("mail_strategy"),
-                        QJsonObject { { QStringLiteral("strategy_name"), QStringLiteral("beside") } } } },
-                    &code);
-                *why = QString::number(code);
-                return code == 0;
-            },
+    // A client's request; each call asks with a name of its own.
+    const auto byClient = [this](const QString &message, const QString &field, const QString &name) {
+        return [this, message, field, name](QString *why) {
+            static int calls = 0;
+            const QString unique = QStringLiteral("%1 %2").arg(name).arg(++calls);
+            const QJsonValue value = field.contains(QLatin1Char('.'))
+                ? QJsonValue(QJsonObject { { field.section(QLatin1Char('.'), 1), unique } })
+                : QJsonValue(unique);
+            int code = 0;
+            seededplatform::ask(
+                m_handle, message, { { field.section(QLatin1Char('.'), 0, 0), value } }, &code);
+            *why = QString::number(code);
+            return code == 0;
+        };
+    };
+    if (name == QLatin1String("client AddPersonType"))
+        return { byClient(QStringLiteral("OstrelAddPersonTypeRequestMessage"), QStringLiteral("type_name"),
+                     QStringLiteral("beside")),
+            QStringLiteral("SELECT COUNT(*) FROM library_person_types") };
+    return { byClient(QStringLiteral("OstrelAddMailStrategyRequestMessage"),
+                 QStringLiteral("mail_strategy.strategy_name"), QStringLiteral("beside")),
         QStringLiteral("SELECT COUNT(*) FROM analysissettings_mail") };
 }
 
@@ -198,7 +211,8 @@ void TestStoreWriters::secondPlatformIsRefused()
 void TestStoreWriters::writesGoOnBesideAnotherWriter_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : { "ctl push-alarm", "ctl attendance", "client AddMailStrategy" })
+    for (const char *name :
+        { "ctl push-alarm", "ctl attendance", "client AddMailStrategy", "client AddPersonType" })
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -234,8 +248,8 @@ void TestStoreWriters::refusedWriteIsAnError_data()
 
 // While another connection holds the database's write lock longer than the
 // platform waits for it, a write fails as an error naming the reason (ctl)
-// or with an error code (the client), and stores nothing; once the lock is
-// gone the same write is stored.
+// or with the store's error code -6048 (the client), and stores nothing;
+// once the lock is gone the same write is stored.
 void TestStoreWriters::refusedWriteIsAnError()
 {
     QFETCH(QString, name);
@@ -246,12 +260,24 @@ void TestStoreWriters::refusedWriteIsAnError()
     const bool isWritten = write.write(&why);
     QVERIFY(outside(QStringLiteral("ROLLBACK")));
     QVERIFY2(!isWritten, qPrintable(name));
-    QVERIFY2(
-        name.startsWith(QLatin1String("client")) ? why.toInt() != 0 : why.contains(QLatin1String("locked")),
+    QVERIFY2(name.startsWith(QLatin1String("client")) ? why == QLatin1String("-6048")
+                                                      : why.contains(QLatin1String("locked")),
         qPrintable(why));
     QCOMPARE(count(write.rows), rows);
     QVERIFY2(write.write(&why), qPrintable(why));
     QCOMPARE(count(write.rows), rows + 1);
+}
+
+// A row the database refuses for its content (a person type's name taken)
+// is the request's fault, not the store's: it answers -7009, not -6048.
+void TestStoreWriters::refusedRowIsTheRequestsFault()
+{
+    const QJsonObject type { { QStringLiteral("type_name"), QStringLiteral("twice") } };
+    int code = 0;
+    seededplatform::ask(m_handle, QStringLiteral("OstrelAddPersonTypeRequestMessage"), type, &code);
+    QCOMPARE(code, 0);
+    seededplatform::ask(m_handle, QStringLiteral("OstrelAddPersonTypeRequestMessage"), type, &code);
+    QCOMPARE(code, -7009);
 }
 
 CORVANE_TEST_MAIN(TestStoreWriters)
