@@ -3,6 +3,7 @@
 #include "ComparePushModule.h"
 #include "ControlArgs.h"
 #include "MenuIds.h"
+#include "ModuleHelpers.h"
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
@@ -186,19 +187,19 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
     return {
         typedHandler<OstrelAddMailStrategyRequestMessage, OstrelAddMailStrategyResponseMessage>(
             [this](const auto &request, auto &answer, const auto &) {
-                QSqlQuery q
-                    = store().query(QStringLiteral("INSERT INTO analysissettings_mail(record) VALUES('{}')"));
-                if (!q.exec())
-                    return kInvalidParam;
                 ST_MailStrategy strategy = request.getMailStrategy();
-                strategy.id = q.lastInsertId().toInt();
-                QSqlQuery update = store().query(
-                    QStringLiteral("UPDATE analysissettings_mail SET record = ? WHERE id = ?"));
-                update.addBindValue(compactJson(ostrel::recordToJson(strategy)));
-                update.addBindValue(strategy.id);
-                update.exec();
-                answer.id = strategy.id;
-                return 0;
+                const int code = StoreTransaction::run(store().database(), [&] {
+                    QSqlQuery q = store().query(
+                        QStringLiteral("INSERT INTO analysissettings_mail(record) VALUES('{}')"));
+                    if (!q.exec())
+                        return false;
+                    strategy.id = q.lastInsertId().toInt();
+                    QSqlQuery update = store().query(
+                        QStringLiteral("UPDATE analysissettings_mail SET record = ? WHERE id = ?"));
+                    return execBound(update, { compactJson(ostrel::recordToJson(strategy)), strategy.id });
+                });
+                answer.id = code == 0 ? strategy.id : 0;
+                return code;
             }),
         typedHandler<OstrelSetMailStrategyRequestMessage, OstrelSetMailStrategyResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
@@ -211,19 +212,15 @@ QVector<HandlerEntry> AnalysisSettingsModule::mailHandlers()
             }),
         typedHandler<OstrelDelMailStrategyRequestMessage, OstrelDelMailStrategyResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
-                for (int id : request.getListID()) {
-                    QSqlQuery q
-                        = store().query(QStringLiteral("DELETE FROM analysissettings_mail WHERE id = ?"));
-                    q.addBindValue(id);
-                    q.exec();
-                }
-                return 0;
+                return execForEachId(
+                    store(), request.getListID(), { "DELETE FROM analysissettings_mail WHERE id = ?" });
             }),
         typedHandler<OstrelGetMailStrategyRequestMessage, OstrelGetMailStrategyResponseMessage>(
             [this](const auto &, auto &answer, const auto &) {
                 QSqlQuery q
                     = store().query(QStringLiteral("SELECT record FROM analysissettings_mail ORDER BY id"));
-                q.exec();
+                if (!q.exec())
+                    return StoreTransaction::kFailedCode;
                 while (q.next()) {
                     ST_MailStrategy strategy;
                     if (recordOf(q.value(0), strategy))
@@ -303,7 +300,8 @@ QVector<HandlerEntry> AnalysisSettingsModule::libraryHandlers()
                 q.addBindValue(isTimed ? 1 : 0);
                 q.addBindValue(QString::fromStdString(retrieval.start_time));
                 q.addBindValue(QString::fromStdString(retrieval.end_time));
-                q.exec();
+                if (!q.exec())
+                    return StoreTransaction::kFailedCode;
                 // Strangers seen on channels the user holds, with those
                 // channels only.
                 const Holdings &held = *context.holdings;

@@ -79,28 +79,33 @@ bool AttributeSnapshots::createTable(QString *errorText)
 
 QStringList AttributeSnapshots::channels() const
 {
-    QSqlQuery q = m_store.query(QStringLiteral("SELECT c.uid FROM channels c JOIN devices d ON c.device_id = d.id "
-                                               "WHERE c.type_id = 18 OR d.type_id = 18 ORDER BY c.id"));
-    q.exec();
+    QSqlQuery q
+        = m_store.query(QStringLiteral("SELECT c.uid FROM channels c JOIN devices d ON c.device_id = d.id "
+                                       "WHERE c.type_id = 18 OR d.type_id = 18 ORDER BY c.id"));
     QStringList uids;
+    if (!q.exec())
+        return uids;
     while (q.next())
         uids << q.value(0).toString();
     return uids;
 }
 
-void AttributeSnapshots::generateFor(const QString &channelUid, const QString &serverUid, const QDateTime &now)
+bool AttributeSnapshots::generateFor(
+    const QString &channelUid, const QString &serverUid, const QDateTime &now)
 {
     if (serverUid.isEmpty())
-        return;
+        return true;
     QSqlQuery newest
         = m_store.query(QStringLiteral("SELECT MAX(snap_time) FROM snapshots_attributes WHERE channel_uid = ?"));
     newest.addBindValue(channelUid);
     const QDateTime from = catchUpFrom(newest, now);
     QRandomGenerator random(quint32(qHash(channelUid)) ^ quint32(from.toSecsSinceEpoch()));
     for (QDateTime time = from.addSecs(kStepSeconds); time <= now; time = time.addSecs(kStepSeconds)) {
-        insert(kPedestrian, channelUid, serverUid, time, random);
-        insert(kVehicle, channelUid, serverUid, time.addSecs(kStepSeconds / 2), random);
+        if (insert(kPedestrian, channelUid, serverUid, time, random) == 0
+            || insert(kVehicle, channelUid, serverUid, time.addSecs(kStepSeconds / 2), random) == 0)
+            return false;
     }
+    return true;
 }
 
 int AttributeSnapshots::insert(

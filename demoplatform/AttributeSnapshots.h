@@ -43,11 +43,15 @@ public:
 
     bool createTable(QString *errorText);
     // Rows for every type-18 channel from its newest row (or now - 24 h) to
-    // now; serverOf names the analysis server that serves a channel.
-    template <typename ServerOf> void generate(const QDateTime &now, ServerOf serverOf)
+    // now; serverOf names the analysis server that serves a channel. False
+    // when the database refused one (within the caller's transaction).
+    template <typename ServerOf> bool generate(const QDateTime &now, ServerOf serverOf)
     {
-        for (const QString &channel : channels())
-            generateFor(channel, serverOf(channel), now);
+        for (const QString &channel : channels()) {
+            if (!generateFor(channel, serverOf(channel), now))
+                return false;
+        }
+        return true;
     }
     // One new row of the kind at the time with random attributes; its id.
     int insert(int kind, const QString &channelUid, const QString &serverUid, const QDateTime &time,
@@ -67,7 +71,7 @@ public:
 
 private:
     QStringList channels() const;
-    void generateFor(const QString &channelUid, const QString &serverUid, const QDateTime &now);
+    bool generateFor(const QString &channelUid, const QString &serverUid, const QDateTime &now);
 
     PlatformStore &m_store;
 };

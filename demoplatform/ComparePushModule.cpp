@@ -12,6 +12,7 @@
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 #include "TimeText.h"
 
@@ -201,8 +202,8 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     return face;
 }
 
-void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId,
-    const QString &scene, const QByteArray &faceKey)
+bool ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person,
+    int personId, const QString &scene, const QByteArray &faceKey)
 {
     // The face snapshot and the comparison, as the searches list them.
     const OstrelSnapTargetSource &source = info.snap.source;
@@ -217,20 +218,23 @@ void ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     snap.addBindValue(source.temperature_valid == 1 ? source.temperature : 0.0);
     snap.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), info.snap.gender } }));
     snap.addBindValue(FaceSearchKey::forStore(faceKey));
-    snap.exec();
+    if (!snap.exec())
+        return false;
     // A library person's measured face is a reading of his health archive.
     qint64 measuredAt = 0;
     if (source.temperature_valid == 1 && personId > 0
-        && TimeText::toSeconds(QString::fromStdString(source.snap_time), false, measuredAt))
-        HealthModule::addReading(store(), personId, measuredAt, source.temperature);
+        && TimeText::toSeconds(QString::fromStdString(source.snap_time), false, measuredAt)
+        && !HealthModule::addReading(store(), personId, measuredAt, source.temperature))
+        return false;
     QSqlQuery compared = store().query(QStringLiteral(
         "INSERT INTO snapshots_compares(is_target, time, compare_type, certificate_number, channel_uid, record) "
         "VALUES(0, ?, 1, ?, ?, ?)"));
     compared.addBindValue(QString::fromStdString(info.time));
-    compared.addBindValue(person.value(QLatin1String("certificate_number")).toString());
+    // Never null (a stranger has none): the column is NOT NULL.
+    compared.addBindValue(person.value(QLatin1String("certificate_number")).toString(QStringLiteral("")));
     compared.addBindValue(QString::fromStdString(info.channel_uid));
     compared.addBindValue(compactJson(ostrel::recordToJson(info)));
-    compared.exec();
+    return compared.exec();
 }
 
 QString ComparePushModule::storeScene(
@@ -257,26 +261,29 @@ QString ComparePushModule::storeScene(
         row.addBindValue(faces.at(i));
         row.addBindValue(job.isOddRect && i == faces.size() - 1 ? QStringLiteral("1-2-3")
                                                               : FaceSnapshots::rectText(FaceSnapshots::sceneRect(i)));
-        row.exec();
+        if (!row.exec())
+            return QString();
     }
     return scenePath;
 }
 
-OstrelCompareNotifyInfo ComparePushModule::attributeSnapshot(
-    const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed)
+bool ComparePushModule::attributeSnapshot(const Push &job, int targetType, const QDateTime &now,
+    QRandomGenerator &random, OstrelCompareNotifyInfo &info, Pushed *pushed)
 {
     // A pedestrian (2) or vehicle (3, 4) as the attribute search keeps it;
     // the notification names its thumbnail.
     AttributeSnapshots snapshots(store());
     const int kind = targetType == 2 ? AttributeSnapshots::kPedestrian : AttributeSnapshots::kVehicle;
     const int id = snapshots.insert(kind, job.channel.uid, job.serverUid, now, random);
+    if (id == 0)
+        return false;
     const QString thumb = AttributeSnapshots::thumbName(id);
     if (job.isServerKnown) {
         const QString root = StoredFile::rootOf(engine().options().dataDir, job.serverUid);
         snapshots.render(thumb, root + QLatin1Char('/') + thumb);
     }
     const QString time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    OstrelCompareNotifyInfo info;
+    info = OstrelCompareNotifyInfo();
     info.channel_uid = job.channel.uid.toStdString();
     info.time = time.toStdString();
     info.url = thumb.toStdString();
@@ -292,7 +299,7 @@ OstrelCompareNotifyInfo ComparePushModule::attributeSnapshot(
     source.snap_id = id;
     if (pushed)
         pushed->snapshot = thumb;
-    return info;
+    return true;
 }
 
 int ComparePushModule::firstPersonId() const
@@ -427,9 +434,9 @@ QJsonObject ComparePushModule::compare(const ControlArgs &args, PushKind kind)
 }
 
 int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info,
-    const QJsonObject &person, const QString &face, QString *errorText)
+    const QJsonObject &person, const QString &face, OstrelAlarmMessage &alarm, QString *errorText)
 {
-    OstrelAlarmMessage alarm;
+    alarm = OstrelAlarmMessage();
     const int type = job.isOverTemperature ? kOverTemperatureType : kCompareType;
     alarm.set_uid(job.channel.uid.toStdString());
     alarm.set_device_type_code(job.device.typeId);
@@ -473,9 +480,6 @@ int ComparePushModule::storeAlarm(const Push &job, const OstrelCompareNotifyInfo
         *errorText = insert.lastError().text();
         return 0;
     }
-    // Raised like every other alarm, to the sessions that receive the
-    // snapshot: the real-time list, the title bar and its sound hear of it.
-    push(holders(job.channel.id, job.userName), AlarmModule::notifyOf(alarm));
     return alarm.get_id();
 }
 
@@ -487,10 +491,24 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
     QRandomGenerator random(job.seed + quint32(index) * 2654435761u);
 
     OstrelCompareNotifyWrapperMessage message;
+    QVector<OstrelAlarmMessage> raised;
+    // Every record of the notification, or none: what failed is the
+    // command's error, and nothing is pushed.
+    StoreTransaction transaction(store().database());
+    if (!transaction.isBegun()) {
+        *errorText = QStringLiteral("the records could not be stored");
+        return false;
+    }
     for (int element = 0; element < job.wrapper; ++element) {
         const int targetType = job.isMix ? QList<int> { 0, 2, 4 }.at(int(random.bounded(3))) : job.targetType;
         if (!job.isOverTemperature && (targetType == 2 || targetType == 3 || targetType == 4)) {
-            message.compares.push_back(attributeSnapshot(job, targetType, now, random, pushed && element == 0 ? pushed : nullptr));
+            OstrelCompareNotifyInfo info;
+            if (!attributeSnapshot(
+                    job, targetType, now, random, info, pushed && element == 0 ? pushed : nullptr)) {
+                *errorText = QStringLiteral("the attribute snapshot could not be stored");
+                return false;
+            }
+            message.compares.push_back(info);
             continue;
         }
         bool isStranger = job.isStranger;
@@ -576,8 +594,10 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
         if (job.isAttendance) {
             source.measure_id = job.attendanceKind != 0 ? job.attendanceKind
                                                         : AttendanceModule::attendanceKind(store(), now.time());
-            if (!isStranger)
-                AttendanceModule::recordRecognition(store(), personId, now);
+            if (!isStranger && !AttendanceModule::recordRecognition(store(), personId, now)) {
+                *errorText = QStringLiteral("the recognition could not be stored");
+                return false;
+            }
         }
         if (job.isOverTemperature) {
             source.measure_id = int(m_snapCounter);
@@ -587,9 +607,12 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             source.final_flag = true;
         }
         if (isAlarm) {
-            const int alarmId = storeAlarm(job, info, isStranger ? QJsonObject() : person, face, errorText);
+            OstrelAlarmMessage alarm;
+            const int alarmId
+                = storeAlarm(job, info, isStranger ? QJsonObject() : person, face, alarm, errorText);
             if (alarmId == 0)
                 return false;
+            raised.append(alarm);
             source.alarm_id = alarmId;
             info.id = alarmId;
             if (pushed)
@@ -599,12 +622,24 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->snapshot = snapPath;
             pushed->person = face;
         }
-        if (!job.isAttendance)
-            keepRecords(info, person, isStranger ? 0 : personId, scene,
-                job.isServerKnown ? FaceSearchKey::ofImage(snapshot) : QByteArray());
+        if (!job.isAttendance
+            && !keepRecords(info, person, isStranger ? 0 : personId, scene,
+                job.isServerKnown ? FaceSearchKey::ofImage(snapshot) : QByteArray())) {
+            *errorText = QStringLiteral("the snapshot's records could not be stored");
+            return false;
+        }
         message.compares.push_back(info);
     }
-    push(holders(job.channel.id, job.userName), message);
+    if (!transaction.commit()) {
+        *errorText = QStringLiteral("the records could not be stored");
+        return false;
+    }
+    // Raised like every other alarm, to the sessions that receive the
+    // snapshot: the real-time list, the title bar and its sound hear of it.
+    const QList<PlatformSession *> receivers = holders(job.channel.id, job.userName);
+    for (const OstrelAlarmMessage &alarm : qAsConst(raised))
+        push(receivers, AlarmModule::notifyOf(alarm));
+    push(receivers, message);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 
+class OstrelAlarmMessage;
 class OstrelCompareNotifyInfo;
 class QRandomGenerator;
 class QTimer;
@@ -72,23 +73,26 @@ private:
     enum PushKind { Comparison, OverTemperature, Attendance };
     QJsonObject compare(const ControlArgs &args, PushKind kind);
     // Pushes one notification of the command (--wrapper faces); `pushed`,
-    // when given, gets the first face's alarm ids and pictures.
+    // when given, gets the first face's alarm ids and pictures. Its records
+    // are stored all or none; nothing is pushed when they were not.
     bool pushOne(Push &push, int index, QString *errorText, Pushed *pushed);
-    // Stores the alarm of one face with its row and pushes it; its id, or 0
-    // and the reason.
+    // Stores the alarm of one face with its row (alarm: the alarm as
+    // stored, to be raised once stored); its id, or 0 and the reason.
     int storeAlarm(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
-        const QString &face, QString *errorText);
-    OstrelCompareNotifyInfo attributeSnapshot(
-        const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random, Pushed *pushed);
+        const QString &face, OstrelAlarmMessage &alarm, QString *errorText);
+    // A pedestrian or vehicle snapshot; false when it could not be stored.
+    bool attributeSnapshot(const Push &job, int targetType, const QDateTime &now, QRandomGenerator &random,
+        OstrelCompareNotifyInfo &info, Pushed *pushed);
     int firstPersonId() const;
     QString ensurePersonFace(int personId, QJsonObject *person);
     // scene: the stored scene picture (empty: the snapshot is its own scene);
     // faceKey: the face's search key, kept with it so that no search has to
     // read the picture.
-    void keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId,
+    bool keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId,
         const QString &scene, const QByteArray &faceKey);
     // Draws and stores the scene of a snapshot with its faces and lists
-    // them; the scene's remote name, or empty when a picture failed.
+    // them; the scene's remote name, or empty when a picture or its list
+    // failed.
     QString storeScene(
         const Push &job, const QImage &face, const QString &root, const QString &facePath, const QString &time);
     QString serverUidOf(int yxaId) const;

@@ -134,10 +134,13 @@ bool CompareRecordsModule::storeRecords(
     QSqlQuery members = store().query(
         QStringLiteral("SELECT id, group_id, record FROM library_members WHERE kind = ? ORDER BY id"));
     members.addBindValue(kPersonKind);
-    if (members.exec()) {
-        while (members.next())
-            persons.append({ members.value(0).toInt(), members.value(1).toInt(), jsonObjectOf(members.value(2)) });
+    if (!members.exec()) {
+        *errorText = QStringLiteral("comparison records: %1").arg(members.lastError().text());
+        return false;
     }
+    while (members.next())
+        persons.append(
+            { members.value(0).toInt(), members.value(1).toInt(), jsonObjectOf(members.value(2)) });
     if (channels.isEmpty())
         return true; // a fixture without these cameras keeps no records
     QSqlQuery insert = store().query(

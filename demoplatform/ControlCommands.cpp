@@ -58,14 +58,32 @@ QJsonObject ControlCommands::run(const QStringList &words)
     const ControlArgs args = ControlArgs::parse(words);
     if (!args.isValid())
         return failure(args.errorText());
+    const quint64 refusals = m_engine.store().refusalCount();
+    QJsonObject reply;
+    bool isKnown = false;
     for (const auto &command : builtIns()) {
-        if (args.command() == QLatin1String(command.name))
-            return (this->*command.run)(args);
+        if (args.command() == QLatin1String(command.name)) {
+            reply = (this->*command.run)(args);
+            isKnown = true;
+            break;
+        }
     }
     const auto module = m_moduleCommands.constFind(args.command());
-    if (module != m_moduleCommands.constEnd())
-        return (*module)(args);
-    return failure(QStringLiteral("unknown command %1 (ctl help lists them)").arg(args.command()));
+    if (!isKnown && module != m_moduleCommands.constEnd()) {
+        reply = (*module)(args);
+        isKnown = true;
+    }
+    if (!isKnown)
+        return failure(QStringLiteral("unknown command %1 (ctl help lists them)").arg(args.command()));
+    // A command that failed for a write the database refused says the
+    // database's reason too.
+    const QString error = reply.value(QLatin1String("error")).toString();
+    const QString refusal = m_engine.store().lastRefusal();
+    if (!reply.value(QLatin1String("ok")).toBool() && m_engine.store().refusalCount() != refusals
+        && !error.contains(refusal))
+        reply.insert(QStringLiteral("error"),
+            error.isEmpty() ? refusal : QStringLiteral("%1 (the database: %2)").arg(error, refusal));
+    return reply;
 }
 
 QStringList ControlCommands::commandNames() const
@@ -168,7 +186,8 @@ QJsonObject ControlCommands::notify(const ControlArgs &args)
         = m_engine.router().notifyItem(className, args.value(QStringLiteral("cmd")), fields, &why);
     if (item.isUndefined())
         return failure(why);
-    m_engine.router().applyNotify(className, fields);
+    if (!m_engine.router().applyNotify(className, fields))
+        return failure(QStringLiteral("notify: the platform could not store what it says; nothing was sent"));
     const QList<PlatformSession *> targets = m_engine.pickSessions(args.value(QStringLiteral("session")),
         args.value(QStringLiteral("user")), args.has(QStringLiteral("all")));
     m_engine.pushNotify(targets, item);
@@ -265,7 +284,8 @@ QJsonObject ControlCommands::yxaList(const ControlArgs &args)
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isArray())
         return failure(QStringLiteral("yxa-list: the file holds no JSON array"));
-    m_engine.store().setDocument(QStringLiteral("analysisServerAnswer"), doc.array());
+    if (!m_engine.store().setDocument(QStringLiteral("analysisServerAnswer"), doc.array()))
+        return failure(QStringLiteral("yxa-list: the list could not be stored"));
     return success();
 }
 
@@ -276,7 +296,10 @@ QJsonObject ControlCommands::setOnline(const ControlArgs &args)
     const QString uid = args.value(QStringLiteral("uid"));
     if (uid.isEmpty() || !ok || !args.has(QStringLiteral("state")))
         return failure(QStringLiteral("set-online needs --uid and --state"));
-    const QVector<OnlineChange> changes = m_engine.store().setOnline(uid, state);
+    bool isRefused = false;
+    const QVector<OnlineChange> changes = m_engine.store().setOnline(uid, state, &isRefused);
+    if (isRefused)
+        return failure(QStringLiteral("set-online: the state of %1 could not be stored").arg(uid));
     if (changes.isEmpty())
         return failure(QStringLiteral("no device or channel %1").arg(uid));
     m_engine.pushNotify(

@@ -6,6 +6,7 @@
 #include "MenuIds.h"
 #include "PlatformStore.h"
 #include "SensorLook.h"
+#include "StoreTransaction.h"
 #include "StreamOptions.h"
 
 #include "OstrelMessages.h"
@@ -565,14 +566,19 @@ int DeviceParamModule::restore(const ParamKind &kind, const RequestContext &cont
     DeviceTarget target;
     if (!context.firstDevice(target))
         return kUnknownDeviceCode;
-    bool isForgotten = forgetValues(targetKey(kind, target), QLatin1String(kind.kind));
-    if (isSensor(kind)) {
-        isForgotten = forgetValues(targetKey(kind, target), kSensorState) && isForgotten;
-        for (int scheme = 0; scheme < 4; ++scheme)
-            isForgotten = forgetValues(targetKey(kind, target), sensorSchemeKind(scheme)) && isForgotten;
+    // Every kept value of the kind goes, or none.
+    const int code = StoreTransaction::run(store().database(), [&] {
+        bool isForgotten = forgetValues(targetKey(kind, target), QLatin1String(kind.kind));
+        if (isSensor(kind)) {
+            isForgotten = isForgotten && forgetValues(targetKey(kind, target), kSensorState);
+            for (int scheme = 0; scheme < 4; ++scheme)
+                isForgotten = isForgotten && forgetValues(targetKey(kind, target), sensorSchemeKind(scheme));
+        }
+        return isForgotten;
+    });
+    if (code == 0 && isSensor(kind))
         SensorLooks::set(target.channelOrDeviceUid(), SensorLook());
-    }
-    return isForgotten ? 0 : kDeviceRefusedCode;
+    return code;
 }
 
 int DeviceParamModule::getDeviceInfo(const RequestContext &context, OstrelResponseMessage &answer)
@@ -658,24 +664,26 @@ int DeviceParamModule::setAttendanceGroups(const OstrelMessage &request, const R
         if (!context.libraries.contains(qMakePair(1, int(group.first))))
             return kNoRightCode;
     }
-    QSqlDatabase db = store().database();
-    db.transaction();
-    for (const auto &group : modify.getPersonGroupList()) {
-        QStringList codes;
-        for (int32_t code : group.second)
-            codes << QString::number(code);
-        QSqlQuery q = store().query(
-            QStringLiteral("UPDATE library_groups SET capabilities = ? WHERE kind = 1 AND id = ?"));
-        // An empty list is stored as an empty text, never as NULL.
-        q.addBindValue(codes.isEmpty() ? QStringLiteral("") : codes.join(QLatin1Char(',')));
-        q.addBindValue(group.first);
-        if (!q.exec() || q.numRowsAffected() != 1) {
-            db.rollback();
-            return kDeviceRefusedCode;
+    bool isKnown = true;
+    const int code = StoreTransaction::run(store().database(), [&] {
+        for (const auto &group : modify.getPersonGroupList()) {
+            QStringList codes;
+            for (int32_t code : group.second)
+                codes << QString::number(code);
+            QSqlQuery q = store().query(
+                QStringLiteral("UPDATE library_groups SET capabilities = ? WHERE kind = 1 AND id = ?"));
+            // An empty list is stored as an empty text, never as NULL.
+            q.addBindValue(codes.isEmpty() ? QStringLiteral("") : codes.join(QLatin1Char(',')));
+            q.addBindValue(group.first);
+            if (!q.exec())
+                return false;
+            isKnown = q.numRowsAffected() == 1;
+            if (!isKnown)
+                return false;
         }
-    }
-    db.commit();
-    return 0;
+        return true;
+    });
+    return isKnown ? code : kDeviceRefusedCode;
 }
 
 QVector<HandlerEntry> DeviceParamModule::handlers()

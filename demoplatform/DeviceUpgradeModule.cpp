@@ -4,6 +4,7 @@
 #include "DeviceTarget.h"
 #include "LanSearchService.h"
 #include "MenuIds.h"
+#include "ModuleHelpers.h"
 #include "PageWindow.h"
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
@@ -13,6 +14,7 @@
 
 #include "OstrelMessages.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -119,7 +121,10 @@ void DeviceUpgradeModule::report(const QString &uid, int userId, int progress, i
     q.addBindValue(uid);
     q.addBindValue(progress);
     q.addBindValue(state);
-    q.exec();
+    // The device goes on upgrading whatever the platform keeps; a progress
+    // it could not keep is logged and reported all the same.
+    if (!q.exec())
+        qWarning().noquote() << "platform: the upgrade progress of" << uid << "could not be stored";
     OstrelDeviceUpdateNotifyMessage notify;
     ST_MSGDevUpdateProgress entry;
     entry.device_uid = uid.toStdString();
@@ -193,12 +198,22 @@ int DeviceUpgradeModule::stop(const OstrelMessage &request)
         isAnyRunning = isAnyRunning || m_running.contains(uid);
     if (!isAnyRunning)
         return kNothingRunning;
+    // The stored progress goes first: an upgrade whose progress stays
+    // stored is not stopped.
+    const int code = StoreTransaction::run(store().database(), [&] {
+        for (const QString &uid : uids) {
+            QSqlQuery q = store().query(QStringLiteral("DELETE FROM upgrade_progress WHERE device_uid = ?"));
+            q.addBindValue(uid);
+            if (!q.exec())
+                return false;
+        }
+        return true;
+    });
+    if (code != 0)
+        return code;
     for (const QString &uid : uids) {
         m_running.remove(uid);
         m_stagedFailures.remove(uid);
-        QSqlQuery q = store().query(QStringLiteral("DELETE FROM upgrade_progress WHERE device_uid = ?"));
-        q.addBindValue(uid);
-        q.exec();
     }
     return 0;
 }
@@ -342,7 +357,15 @@ int DeviceUpgradeModule::addDevice(
         return 0;
     }
     QString error;
-    const QVector<ChannelRow> channels = store().addDevice(device, channelCount, &error, context.userId);
+    // The device's MAC, model and MDU are stored with it, or nothing is.
+    const QVector<ChannelRow> channels
+        = store().addDevice(device, channelCount, &error, context.userId, [&](const DeviceRow &added) {
+              QSqlQuery extras = store().query(QStringLiteral(
+                  "INSERT OR REPLACE INTO device_extras(device_id, mac, model, mdu_id) VALUES(?, ?, ?, ?)"));
+              return execBound(extras,
+                  { added.id, QString::fromStdString(record.get_device_mac()),
+                      QString::fromStdString(record.get_device_model()), record.get_mdu_id() });
+          });
     if (channels.isEmpty())
         return kDeviceRefusedCode;
     std::vector<OstrelChannel> records;
@@ -350,13 +373,6 @@ int DeviceUpgradeModule::addDevice(
         records.push_back(channelRecord(c, device.orgId));
     result.setID(record.get_device_ip(), device.id);
     result.device_channel_privilege.AddChannel(device.id, records);
-    QSqlQuery extras = store().query(
-        QStringLiteral("INSERT OR REPLACE INTO device_extras(device_id, mac, model, mdu_id) VALUES(?, ?, ?, ?)"));
-    extras.addBindValue(device.id);
-    extras.addBindValue(QString::fromStdString(record.get_device_mac()));
-    extras.addBindValue(QString::fromStdString(record.get_device_model()));
-    extras.addBindValue(record.get_mdu_id());
-    extras.exec();
     announceAdded(device.id, context);
     const QString uid = device.uid;
     QTimer::singleShot(m_onlineDelayMs, &engine(), [this, uid]() { login(uid); });

@@ -2,6 +2,7 @@
 
 #include "DeviceTarget.h"
 #include "MenuIds.h"
+#include "ModuleHelpers.h"
 #include "PlatformStore.h"
 
 #include "OstrelMessages.h"
@@ -85,27 +86,33 @@ int DiskModule::disksOf(const RequestContext &context, int diskId, DeviceTarget 
     const QString uid = target.device.uid;
     QSqlQuery count = store().query(QStringLiteral("SELECT COUNT(*) FROM disk_disks WHERE device_uid = ?"));
     count.addBindValue(uid);
-    if (count.exec() && count.next() && count.value(0).toInt() == 0) {
-        QSqlQuery copy = store().query(
-            QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
-                           "'{\"record_strategy\": 0}' FROM disk_seed WHERE device_type = ?"));
-        copy.addBindValue(uid);
-        copy.addBindValue(kDiskOk);
-        copy.addBindValue(target.device.typeId);
-        copy.exec();
+    if (!count.exec() || !count.next())
+        return StoreTransaction::kFailedCode;
+    // A device's disks are those of its kind's seed, the first time they
+    // are asked for: all of them with their statuses, or none.
+    if (count.value(0).toInt() == 0) {
+        count.finish();
         const QJsonObject statuses = store()
                                          .document(QStringLiteral("diskSeedStatuses"))
                                          .toObject()
                                          .value(QString::number(target.device.typeId))
                                          .toObject();
-        for (auto it = statuses.begin(); it != statuses.end(); ++it) {
-            QSqlQuery status = store().query(
-                QStringLiteral("UPDATE disk_disks SET status = ? WHERE device_uid = ? AND disk_id = ?"));
-            status.addBindValue(it.value().toInt());
-            status.addBindValue(uid);
-            status.addBindValue(it.key().toInt());
-            status.exec();
-        }
+        const int copied = StoreTransaction::run(store().database(), [&] {
+            QSqlQuery copy = store().query(
+                QStringLiteral("INSERT INTO disk_disks SELECT ?, disk_id, ?, total_mb, free_mb, "
+                               "'{\"record_strategy\": 0}' FROM disk_seed WHERE device_type = ?"));
+            if (!execBound(copy, { uid, kDiskOk, target.device.typeId }))
+                return false;
+            for (auto it = statuses.begin(); it != statuses.end(); ++it) {
+                QSqlQuery status = store().query(
+                    QStringLiteral("UPDATE disk_disks SET status = ? WHERE device_uid = ? AND disk_id = ?"));
+                if (!execBound(status, { it.value().toInt(), uid, it.key().toInt() }))
+                    return false;
+            }
+            return true;
+        });
+        if (copied != 0)
+            return copied;
     }
     QSqlQuery q
         = store().query(QStringLiteral("SELECT disk_id, status, total_mb, free_mb, param FROM disk_disks "
@@ -114,20 +121,21 @@ int DiskModule::disksOf(const RequestContext &context, int diskId, DeviceTarget 
     q.addBindValue(diskId);
     q.addBindValue(diskId);
     out.clear();
-    if (q.exec()) {
-        while (q.next())
-            out.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(),
-                q.value(3).toLongLong(), QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object() });
-    }
+    if (!q.exec())
+        return StoreTransaction::kFailedCode;
+    while (q.next())
+        out.append({ q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+            QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object() });
     // A format that has run its time is over: the disk is OK again.
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     for (Disk &disk : out) {
         const QString key = formatKey(uid, disk.diskId);
         if (disk.status == kDiskFormatting && m_formatEndsMs.contains(key)
             && m_formatEndsMs.value(key) <= nowMs) {
-            m_formatEndsMs.remove(key);
             disk.status = kDiskOk;
-            save(uid, disk);
+            if (!save(uid, disk))
+                return StoreTransaction::kFailedCode;
+            m_formatEndsMs.remove(key);
         }
     }
     return out.isEmpty() ? kDeviceRefusedCode : 0;
@@ -186,7 +194,7 @@ int DiskModule::setParam(const OstrelMessage &request, const RequestContext &con
     if (code != 0 || disks.size() != 1)
         return code != 0 ? code : kDeviceRefusedCode;
     disks[0].param = param;
-    return save(target.device.uid, disks[0]) ? 0 : kDeviceRefusedCode;
+    return save(target.device.uid, disks[0]) ? 0 : StoreTransaction::kFailedCode;
 }
 
 int DiskModule::change(const OstrelMessage &request, const QString &operation, const RequestContext &context)
@@ -203,13 +211,17 @@ int DiskModule::change(const OstrelMessage &request, const QString &operation, c
             return kDeviceRefusedCode; // an uninstalled disk cannot be formatted
         disk.freeMb = disk.totalMb;
         disk.status = kDiskFormatting;
+        if (!save(target.device.uid, disk))
+            return StoreTransaction::kFailedCode;
         m_formatEndsMs.insert(
             formatKey(target.device.uid, disk.diskId), QDateTime::currentMSecsSinceEpoch() + kFormatMs);
-        return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
+        return 0;
     }
-    m_formatEndsMs.remove(formatKey(target.device.uid, disk.diskId));
     disk.status = operation == QLatin1String("uninstall") ? kDiskRemoved : kDiskOk;
-    return save(target.device.uid, disk) ? 0 : kDeviceRefusedCode;
+    if (!save(target.device.uid, disk))
+        return StoreTransaction::kFailedCode;
+    m_formatEndsMs.remove(formatKey(target.device.uid, disk.diskId));
+    return 0;
 }
 
 QVector<HandlerEntry> DiskModule::handlers()

@@ -93,39 +93,38 @@ QImage FaceSnapshots::passerBy(qint64 id, int index)
     return ComparePushModule::drawFace(0, quint32(id * 10 + index));
 }
 
-int FaceSnapshots::generate(const QDateTime &now)
+bool FaceSnapshots::generate(const QDateTime &now)
 {
     QList<int> persons;
     QSqlQuery members
         = m_store.query(QStringLiteral("SELECT id FROM library_members WHERE kind = 1 ORDER BY id LIMIT ?"));
     members.addBindValue(kPersons);
-    if (members.exec()) {
-        while (members.next())
-            persons << members.value(0).toInt();
-    }
+    if (!members.exec())
+        return false;
+    while (members.next())
+        persons << members.value(0).toInt();
     QSqlQuery channels
         = m_store.query(QStringLiteral("SELECT c.uid FROM channels c JOIN devices d ON c.device_id = d.id "
                                        "WHERE d.yxa_id <> 0 ORDER BY c.id"));
-    channels.exec();
+    if (!channels.exec())
+        return false;
     QStringList uids;
     while (channels.next())
         uids << channels.value(0).toString();
-    int added = 0;
     for (int i = 0; i < uids.size(); ++i) {
-        if (!m_ownerOf(uids.at(i)).isEmpty())
-            added += generateFor(uids.at(i), i, persons, now);
+        if (!m_ownerOf(uids.at(i)).isEmpty() && !generateFor(uids.at(i), i, persons, now))
+            return false;
     }
-    return added;
+    return true;
 }
 
-int FaceSnapshots::generateFor(
+bool FaceSnapshots::generateFor(
     const QString &channelUid, int channelIndex, const QList<int> &persons, const QDateTime &now)
 {
     QSqlQuery newest = m_store.query(
         QStringLiteral("SELECT MAX(snap_time) FROM snapshots_stored WHERE kind = 1 AND channel_uid = ?"));
     newest.addBindValue(channelUid);
     const QDateTime from = catchUpFrom(newest, now);
-    int added = 0;
     for (QDateTime time = from.addSecs(kStepSeconds); time <= now; time = time.addSecs(kStepSeconds)) {
         // One in four faces is a stranger's; the others go round the persons.
         const qint64 slot = time.toSecsSinceEpoch() / kStepSeconds + channelIndex;
@@ -139,7 +138,7 @@ int FaceSnapshots::generateFor(
         insert.addBindValue(personId);
         insert.addBindValue(compactJson(QJsonObject { { QStringLiteral("sex"), 1 + int(slot % 2) } }));
         if (!insert.exec())
-            return added;
+            return false;
         const qint64 id = insert.lastInsertId().toLongLong();
         // Strangers' keys by their seed, persons' by their id: each face is
         // drawn once per start whatever the number of its snapshots.
@@ -153,7 +152,8 @@ int FaceSnapshots::generateFor(
         names.addBindValue(faceName(id));
         names.addBindValue(FaceSearchKey::forStore(m_keys.value(keyId)));
         names.addBindValue(id);
-        names.exec();
+        if (!names.exec())
+            return false;
         for (int face = 0; face < sceneFaces(id); ++face) {
             QSqlQuery row = m_store.query(QStringLiteral(
                 "INSERT INTO snapshots_scene_faces(image_url, face_url, rect) VALUES(?, ?, ?)"));
@@ -161,11 +161,11 @@ int FaceSnapshots::generateFor(
             row.addBindValue(
                 face == 0 ? faceName(id) : QStringLiteral("recent/%1_f%2.jpg").arg(id).arg(face + 1));
             row.addBindValue(rectText(kSceneRects[face]));
-            row.exec();
+            if (!row.exec())
+                return false;
         }
-        ++added;
     }
-    return added;
+    return true;
 }
 
 bool FaceSnapshots::rowOf(qint64 id, Row *row) const

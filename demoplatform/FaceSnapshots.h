@@ -37,8 +37,9 @@ public:
 
     FaceSnapshots(PlatformStore &store, OwnerOf ownerOf);
 
-    // The rows of every face camera up to now; how many were added.
-    int generate(const QDateTime &now);
+    // The rows of every face camera up to now; false when the database
+    // refused one (within the caller's transaction).
+    bool generate(const QDateTime &now);
     // Draws the picture a remote name of the server's store stands for
     // into path; false for any other name or server.
     bool render(const QString &serverUid, const QString &remoteName, const QString &path) const;
@@ -52,7 +53,7 @@ public:
 
 private:
     struct Row;
-    int generateFor(
+    bool generateFor(
         const QString &channelUid, int channelIndex, const QList<int> &persons, const QDateTime &now);
     bool rowOf(qint64 id, Row *row) const;
     // The face of a row: its person's, or a stranger's from the row id.

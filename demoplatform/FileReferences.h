@@ -30,9 +30,12 @@ public:
 
     explicit FileReferences(const PlatformStore &store);
 
-    // Indexes the history's picture fields, so that a look-up (each upload
-    // of an import asks one) does not read every alarm. After the modules
-    // have made their tables.
+    // Indexes what names a file, so that a look-up (each upload of an
+    // import asks one, a removal or sweep one a file) reads no record but
+    // those naming it: the library members' picture names in a table of
+    // their own (library_member_files, rebuilt here and kept by triggers on
+    // every change of a member), the history's picture fields by an index
+    // each. After the modules have made their tables, at every start.
     static bool createIndexes(const PlatformStore &store, QString *errorText);
 
     // The records naming remoteName; libraryKind 0: members of every kind

@@ -179,6 +179,10 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
         applyRules(*t, &code);
     if (code == 0 && t->finalPath.isEmpty())
         code = -5004;
+    // Who uploads the name is kept before its first byte; an upload whose
+    // uploader cannot be kept is refused (the file would be nobody's).
+    if (code == 0 && t->isUpload && m_uploadAccepted && !m_uploadAccepted(session, t->remotePath))
+        code = -5004;
     if (code == 0 && t->isUpload) {
         StoredFile::makeFolderFor(t->finalPath);
         t->file.setFileName(t->finalPath + QStringLiteral(".part-%1").arg(id));
@@ -200,8 +204,6 @@ void FileService::open(PlatformSession *session, qint64 id, const QCborMap &msg)
         reply(*t, "opened", code);
         return;
     }
-    if (t->isUpload && m_uploadAccepted)
-        m_uploadAccepted(session, t->remotePath);
     t->sinceOpen.start();
     reply(*t, "opened");
     m_transfers[Key(session, id)] = std::move(t);

@@ -50,8 +50,9 @@ public:
     void setMissingFileMaker(MissingFile maker) { m_missingFile = std::move(maker); }
     // Called when an upload is accepted, before its first byte: the store
     // rules keep who uploads what (a later open of the same name by someone
-    // else is refused).
-    using UploadAccepted = std::function<void(PlatformSession *, const QString &remoteName)>;
+    // else is refused). False when that could not be kept: the open is
+    // refused with -5004.
+    using UploadAccepted = std::function<bool(PlatformSession *, const QString &remoteName)>;
     void setUploadRecorder(UploadAccepted recorder) { m_uploadAccepted = std::move(recorder); }
     // Called when an upload has reached its name (path: the file stored).
     using Stored = std::function<void(PlatformSession *, const QString &remoteName, const QString &path)>;

@@ -3,7 +3,9 @@
 #include "FileStoreRules.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoreTransaction.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 #include <QSqlError>
@@ -20,6 +22,15 @@ QString keyOf(const QString &remoteName)
 {
     QString key = remoteName;
     return key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// Runs a write; a refused one is logged with the database's reason.
+bool written(QSqlQuery &q)
+{
+    if (q.exec())
+        return true;
+    qWarning().noquote() << "platform: file uploads:" << q.lastError().text();
+    return false;
 }
 
 } // namespace
@@ -50,29 +61,29 @@ int FileUploads::uploaderOf(const QString &server, const QString &remoteName) co
     return q.exec() && q.next() ? q.value(0).toInt() : FileStoreRules::kNoUploader;
 }
 
-void FileUploads::record(const QString &server, const QString &remoteName, int userId) const
+bool FileUploads::record(const QString &server, const QString &remoteName, int userId) const
 {
     QSqlQuery q = m_store.query(
         QStringLiteral("INSERT OR REPLACE INTO file_uploads(server, name, user_id) VALUES(?, ?, ?)"));
     q.addBindValue(server);
     q.addBindValue(keyOf(remoteName));
     q.addBindValue(userId);
-    q.exec();
+    return written(q);
 }
 
-void FileUploads::forget(const QString &server, const QString &remoteName) const
+bool FileUploads::forget(const QString &server, const QString &remoteName) const
 {
     QSqlQuery q = m_store.query(QStringLiteral("DELETE FROM file_uploads WHERE server = ? AND name = ?"));
     q.addBindValue(server);
     q.addBindValue(keyOf(remoteName));
-    q.exec();
+    return written(q);
 }
 
-void FileUploads::forgetMissing(const std::function<QString(const QString &server)> &rootOf) const
+bool FileUploads::forgetMissing(const std::function<QString(const QString &server)> &rootOf) const
 {
     QSqlQuery q = m_store.query(QStringLiteral("SELECT server, name FROM file_uploads"));
-    if (!q.exec())
-        return;
+    if (!written(q))
+        return false;
     QVector<QPair<QString, QString>> missing;
     while (q.next()) {
         const QString server = q.value(0).toString();
@@ -81,8 +92,15 @@ void FileUploads::forgetMissing(const std::function<QString(const QString &serve
         if (path.isEmpty() || !QFileInfo(path).isFile())
             missing.append({ server, name });
     }
-    for (const auto &name : qAsConst(missing))
-        forget(name.first, name.second);
+    q.finish();
+    const int code = StoreTransaction::run(m_store.database(), [&] {
+        for (const auto &name : qAsConst(missing)) {
+            if (!forget(name.first, name.second))
+                return false;
+        }
+        return true;
+    });
+    return code == 0;
 }
 
 } // namespace demo

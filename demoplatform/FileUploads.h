@@ -25,13 +25,15 @@ public:
     // The user who uploaded the name last (0: a server's own session), or
     // FileStoreRules::kNoUploader.
     int uploaderOf(const QString &server, const QString &remoteName) const;
-    void record(const QString &server, const QString &remoteName, int userId) const;
-    // The file of the name was removed.
-    void forget(const QString &server, const QString &remoteName) const;
+    // Each false when the database refused the write.
+    bool record(const QString &server, const QString &remoteName, int userId) const;
+    // The file of the name goes (before it is removed: a name whose row
+    // cannot be forgotten keeps its file).
+    bool forget(const QString &server, const QString &remoteName) const;
     // Forgets the names whose file is not stored (an upload that never
     // completed, a file removed while the platform was down); rootOf gives
     // a server's store folder. Only while no upload runs (at start).
-    void forgetMissing(const std::function<QString(const QString &server)> &rootOf) const;
+    bool forgetMissing(const std::function<QString(const QString &server)> &rootOf) const;
 
 private:
     const PlatformStore &m_store;

@@ -7,6 +7,7 @@
 #include "ModuleSupport.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 #include "TimeText.h"
 
@@ -186,6 +187,13 @@ bool HealthModule::seedExams(const QJsonArray &exams) const
 
 bool HealthModule::addReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius)
 {
+    int added = 0;
+    return insertReading(store, personId, atSeconds, celsius, &added) && added == 1;
+}
+
+bool HealthModule::insertReading(
+    const PlatformStore &store, int personId, qint64 atSeconds, double celsius, int *added)
+{
     QSqlQuery q = store.query(
         QStringLiteral("INSERT INTO health_temperatures(person_id, group_id, at, temperature, reason_id) "
                        "SELECT id, group_id, ?, ?, 0 FROM library_members WHERE kind = ? AND id = ?"));
@@ -193,7 +201,10 @@ bool HealthModule::addReading(const PlatformStore &store, int personId, qint64 a
     q.addBindValue(celsius);
     q.addBindValue(kPersonKind);
     q.addBindValue(personId);
-    return q.exec() && q.numRowsAffected() == 1;
+    if (!q.exec())
+        return false;
+    *added = q.numRowsAffected();
+    return true;
 }
 
 bool HealthModule::addDiagnosis(const PlatformStore &store, int personId, const QString &serverUid,
@@ -211,9 +222,8 @@ bool HealthModule::addDiagnosis(const PlatformStore &store, int personId, const 
     // trend chart and the search by last measurement see it as a reading.
     // A person no longer in the libraries keeps the diagnosis alone.
     qint64 at = 0;
-    if (TimeText::toSeconds(time, false, at))
-        addReading(store, personId, at, celsius);
-    return true;
+    int added = 0;
+    return !TimeText::toSeconds(time, false, at) || insertReading(store, personId, at, celsius, &added);
 }
 
 QString HealthModule::firstServerUid() const
@@ -389,7 +399,8 @@ int HealthModule::searchArchives(const OstrelGetHealthArchiveRequestMessage &req
         "WHERE kind = ?"));
     times.addBindValue(engine().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     times.addBindValue(kPersonKind);
-    times.exec();
+    if (!times.exec())
+        return StoreTransaction::kFailedCode;
 
     // The chosen groups with every group below them; group 1 or none: all.
     QSet<int> groups;

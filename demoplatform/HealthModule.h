@@ -37,15 +37,22 @@ public:
     // One diagnosis of a person: the snapshot at pictureUrl on the
     // analysis server serverUid, the handler's user name, illness 0 common
     // cold (else serious), the time as "yyyy-MM-dd HH:mm:ss". Its
-    // temperature is also a reading of the person at that time.
+    // temperature is also a reading of the person at that time, while he is
+    // in the libraries. False when the database refused a write.
     static bool addDiagnosis(const PlatformStore &store, int personId, const QString &serverUid,
         const QString &pictureUrl, const QString &handler, int illness, double celsius, const QString &time);
     // One reading of a library person under the person's present group.
     // Every temperature the platform measures of a library person comes
     // here, so that his record, trend chart and search agree.
+    // False when the person is not in the libraries or the database
+    // refused the write.
     static bool addReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius);
 
 private:
+    // The reading's insert: false only when the database refused it; added
+    // is 0 for a person not in the libraries.
+    static bool insertReading(
+        const PlatformStore &store, int personId, qint64 atSeconds, double celsius, int *added);
     bool seedReadings(qint64 todaySeconds) const;
     bool seedExams(const QJsonArray &exams) const;
     // Draws a diagnosis snapshot (the person's face with time and

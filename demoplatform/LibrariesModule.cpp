@@ -12,6 +12,7 @@
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
 #include "RemotePath.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 
 #include <OstrelJson.h>
@@ -72,12 +73,19 @@ QSqlQuery run(PlatformStore &store, const QString &sql, const QVariantList &valu
     QSqlQuery q = store.query(sql);
     for (const QVariant &value : values)
         q.addBindValue(value);
-    const bool ok = q.exec();
-    if (!ok)
-        qWarning().noquote() << "platform: libraries:" << q.lastError().text();
+    const bool ok = q.exec(); // a refusal is logged by the store
     if (isOk)
         *isOk = ok;
     return q;
+}
+
+// What a refused insert answers: a row that breaks a constraint (an id or
+// name taken) is the request's fault, anything else the store's.
+int insertRefusal(const QSqlQuery &q)
+{
+    constexpr char kConstraint[] = "19"; // SQLITE_CONSTRAINT
+    return q.lastError().nativeErrorCode() == QLatin1String(kConstraint) ? kInvalidParam
+                                                                          : StoreTransaction::kFailedCode;
 }
 
 // A capability list as stored: the codes joined by commas.
@@ -543,11 +551,21 @@ int LibrariesModule::addGroup(int kind, GroupRow &row) const
     row.code = parent->code + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
     row.id = maxId + 1;
     bool ok = false;
-    run(store(),
+    const QSqlQuery insert = run(store(),
         QStringLiteral(
             "INSERT INTO library_groups(kind, id, parent_id, name, code, note) VALUES(?, ?, ?, ?, ?, ?)"),
         { kind, row.id, row.parentId, row.name, row.code, row.note }, &ok);
-    return ok ? 0 : kInvalidParam;
+    return ok ? 0 : insertRefusal(insert);
+}
+
+int LibrariesModule::addOwnGroup(int kind, GroupRow &row, int makerId) const
+{
+    int code = 0;
+    const int stored = StoreTransaction::run(store().database(), [&] {
+        code = addGroup(kind, row);
+        return code == 0 && LibraryMasks(store()).grantNewLibrary(makerId, kind, row.id, row.parentId);
+    });
+    return code != 0 ? code : stored;
 }
 
 int LibrariesModule::modifyGroup(int kind, const GroupRow &row) const
@@ -564,22 +582,30 @@ int LibrariesModule::deleteGroups(int kind, const std::vector<int32_t> &ids) con
 {
     if (std::find(ids.begin(), ids.end(), kRootId) != ids.end())
         return kInvalidParam;
-    for (int id : ids) {
-        QString code;
-        for (const GroupRow &group : groups(kind)) {
-            if (group.id == id)
-                code = group.code;
+    // The libraries, those below them and their members go together, or
+    // nothing does.
+    return StoreTransaction::run(store().database(), [&] {
+        bool ok = true;
+        for (int id : ids) {
+            QString code;
+            for (const GroupRow &group : groups(kind)) {
+                if (group.id == id)
+                    code = group.code;
+            }
+            if (code.isEmpty())
+                continue; // already gone
+            run(store(),
+                QStringLiteral("DELETE FROM library_groups WHERE kind = ? AND substr(code, 1, ?) = ?"),
+                { kind, code.size(), code }, &ok);
+            if (!ok)
+                return false;
         }
-        if (code.isEmpty())
-            continue; // already gone
-        run(store(), QStringLiteral("DELETE FROM library_groups WHERE kind = ? AND substr(code, 1, ?) = ?"),
-            { kind, code.size(), code });
-    }
-    run(store(),
-        QStringLiteral("DELETE FROM library_members WHERE kind = ? AND group_id NOT IN "
-                       "(SELECT id FROM library_groups WHERE kind = ?)"),
-        { kind, kind });
-    return 0;
+        run(store(),
+            QStringLiteral("DELETE FROM library_members WHERE kind = ? AND group_id NOT IN "
+                           "(SELECT id FROM library_groups WHERE kind = ?)"),
+            { kind, kind }, &ok);
+        return ok;
+    });
 }
 
 int LibrariesModule::addMember(
@@ -608,14 +634,14 @@ int LibrariesModule::addMember(
     }
     record.insert(QStringLiteral("id"), newId);
     bool ok = false;
-    run(store(),
+    const QSqlQuery insert = run(store(),
         QStringLiteral("INSERT INTO library_members(kind, id, group_id, name, picture, record) VALUES(?, ?, "
                        "?, ?, ?, ?)"),
         { kind, newId, groupId, name, picture.isNull() ? QStringLiteral("") : picture, compactJson(record) },
         &ok);
     if (id)
         *id = newId;
-    return ok ? 0 : kInvalidParam;
+    return ok ? 0 : insertRefusal(insert);
 }
 
 int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &name, const QString &picture,
@@ -632,12 +658,19 @@ int LibrariesModule::modifyMember(int kind, int id, int groupId, const QString &
 
 int LibrariesModule::deleteMembers(int kind, const std::vector<int32_t> &ids) const
 {
-    for (int id : ids) {
-        run(store(), QStringLiteral("DELETE FROM library_members WHERE kind = ? AND id = ?"), { kind, id });
-        if (kind == kPersonKind) // a temporary person leaves the temporary library
-            run(store(), QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"), { id });
-    }
-    return 0;
+    return StoreTransaction::run(store().database(), [&] {
+        bool ok = true;
+        for (int id : ids) {
+            run(store(), QStringLiteral("DELETE FROM library_members WHERE kind = ? AND id = ?"),
+                { kind, id }, &ok);
+            if (ok && kind == kPersonKind) // a temporary person leaves the temporary library
+                run(store(), QStringLiteral("DELETE FROM analysissettings_temporary WHERE id = ?"), { id },
+                    &ok);
+            if (!ok)
+                return false;
+        }
+        return true;
+    });
 }
 
 QVector<QJsonObject> LibrariesModule::members(
@@ -774,9 +807,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 GroupRow row = fromGroup(request.getPersonGroup());
                 if (!(groupPrivilege(context.userId, row.parentId) & kRightAdd))
                     return kNoRightCode;
-                const int code = addGroup(kPersonKind, row);
-                if (code == 0)
-                    LibraryMasks(store()).grantNewLibrary(context.userId, kPersonKind, row.id, row.parentId);
+                const int code = addOwnGroup(kPersonKind, row, context.userId);
                 answer.id = row.id;
                 answer.group_code = row.code.toStdString();
                 return code;
@@ -786,9 +817,7 @@ QVector<HandlerEntry> LibrariesModule::groupHandlers()
                 GroupRow row = fromGroup(request.getArchiveGroup());
                 if (!(plateLibraryPrivilege(context.userId, row.parentId) & kRightAdd))
                     return kNoRightCode;
-                const int code = addGroup(kPlateKind, row);
-                if (code == 0)
-                    LibraryMasks(store()).grantNewLibrary(context.userId, kPlateKind, row.id, row.parentId);
+                const int code = addOwnGroup(kPlateKind, row, context.userId);
                 answer.id = row.id;
                 return code;
             }),
@@ -1056,8 +1085,11 @@ int LibrariesModule::deletePersons(const OstrelDelPersonRequestMessage &request,
 int LibrariesModule::deleteUploads(const OstrelDelUploadRequestMessage &request,
     OstrelDelUploadResponseMessage &answer, const RequestContext &context)
 {
-    answer.removed = engine().removeUploads(context, request.files);
-    return 0;
+    const PendingUploads::Removed removed = engine().removeUploads(context, request.files);
+    answer.removed = removed.count;
+    // Files that stayed because the database refused to forget them: the
+    // removal failed, though it took the others.
+    return removed.failed == 0 ? 0 : StoreTransaction::kFailedCode;
 }
 
 int LibrariesModule::getArchives(const OstrelGetArchiveRequestMessage &request,
@@ -1138,11 +1170,11 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                 const int id = next.next() ? next.value(0).toInt() : 1;
                 const int code = next.value(1).toInt();
                 bool ok = false;
-                run(store(),
+                const QSqlQuery insert = run(store(),
                     QStringLiteral("INSERT INTO library_person_types(id, name, code) VALUES(?, ?, ?)"),
                     { id, name, code }, &ok);
                 if (!ok)
-                    return kInvalidParam; // the name exists
+                    return insertRefusal(insert); // kInvalidParam: the name exists
                 answer.id = id;
                 answer.type_name = request.type_name;
                 return 0;
@@ -1154,11 +1186,14 @@ QVector<HandlerEntry> LibrariesModule::typeHandlers()
                     QStringLiteral("SELECT COUNT(*) FROM library_members WHERE kind = ? AND "
                                    "json_extract(record, '$.person_type_id') = ?"),
                     { kPersonKind, request.type_id });
-                if (used.next() && used.value(0).toInt() > 0)
+                if (!used.next())
+                    return StoreTransaction::kFailedCode;
+                if (used.value(0).toInt() > 0)
                     return kTypeInUse;
+                bool ok = false;
                 run(store(), QStringLiteral("DELETE FROM library_person_types WHERE id = ?"),
-                    { request.type_id });
-                return 0;
+                    { request.type_id }, &ok);
+                return ok ? 0 : StoreTransaction::kFailedCode;
             }),
     };
 }
@@ -1180,7 +1215,10 @@ QVector<ControlEntry> LibrariesModule::controls()
                                                                              : QStringLiteral("Visitor");
                   const bool withFaces = args.has(QStringLiteral("faces"));
                   QSqlDatabase db = store().database();
-                  db.transaction();
+                  if (!db.transaction())
+                      return QJsonObject { { QStringLiteral("ok"), false },
+                          { QStringLiteral("error"),
+                              QStringLiteral("add-persons: %1").arg(db.lastError().text()) } };
                   for (int i = 0; i < count; ++i) {
                       QJsonObject record;
                       const QString name = QStringLiteral("%1 %2-%3").arg(prefix).arg(groupId).arg(i + 1);
@@ -1208,7 +1246,11 @@ QVector<ControlEntry> LibrariesModule::controls()
                               { QStringLiteral("error"), QStringLiteral("add-persons: not stored") } };
                       }
                   }
-                  db.commit();
+                  if (!db.commit()) {
+                      db.rollback();
+                      return QJsonObject { { QStringLiteral("ok"), false },
+                          { QStringLiteral("error"), QStringLiteral("add-persons: not stored") } };
+                  }
                   return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("added"), count } };
               } } };
 }

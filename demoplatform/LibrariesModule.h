@@ -93,6 +93,9 @@ private:
     QVector<GroupRow> groups(int kind) const;
     // 0 and the new id and code, or the refusal code.
     int addGroup(int kind, GroupRow &row) const;
+    // addGroup and the maker's mask on the new library (his mask on its
+    // parent), stored together or not at all.
+    int addOwnGroup(int kind, GroupRow &row, int makerId) const;
     int modifyGroup(int kind, const GroupRow &row) const;
     // Removes the groups with their sub-trees and members; the root stays.
     int deleteGroups(int kind, const std::vector<int32_t> &ids) const;

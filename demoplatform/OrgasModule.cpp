@@ -182,12 +182,14 @@ int OrgasModule::modifyOrga(const OstrelMessage &message, OstrelResponseMessage 
         return kUnknownOrga;
     if (hasSiblingNamed(existing.parentId, existing.id, name))
         return kNameTaken;
-    // Name, note and contacts change; the place in the tree and the code stay.
-    QSqlQuery q = store().query(QStringLiteral("UPDATE orgas SET name = ? WHERE id = ?"));
-    return execBound(q, { name, existing.id })
-            && setNote(existing.id, QString::fromStdString(orga.get_note())) && setContacts(existing.id, orga)
-        ? 0
-        : kInvalidArgument;
+    // Name, note and contacts change, together; the place in the tree and
+    // the code stay.
+    return StoreTransaction::run(store().database(), [&] {
+        QSqlQuery q = store().query(QStringLiteral("UPDATE orgas SET name = ? WHERE id = ?"));
+        return execBound(q, { name, existing.id })
+            && setNote(existing.id, QString::fromStdString(orga.get_note()))
+            && setContacts(existing.id, orga);
+    });
 }
 
 bool OrgasModule::isInUse(int orgaId) const
@@ -216,14 +218,9 @@ int OrgasModule::deleteOrgas(const OstrelMessage &message, OstrelResponseMessage
         if (orga.parentId == orga.id || isInUse(id))
             return kOrgaNotEmpty;
     }
-    for (int32_t id : request.getListID()) {
-        QSqlQuery orga = store().query(QStringLiteral("DELETE FROM orgas WHERE id = ?"));
-        QSqlQuery note = store().query(QStringLiteral("DELETE FROM orgas_notes WHERE orga_id = ?"));
-        QSqlQuery contacts = store().query(QStringLiteral("DELETE FROM orgas_contacts WHERE orga_id = ?"));
-        if (!execBound(orga, { id }) || !execBound(note, { id }) || !execBound(contacts, { id }))
-            return kInvalidArgument;
-    }
-    return 0;
+    return execForEachId(store(), request.getListID(),
+        { "DELETE FROM orgas WHERE id = ?", "DELETE FROM orgas_notes WHERE orga_id = ?",
+            "DELETE FROM orgas_contacts WHERE orga_id = ?" });
 }
 
 } // namespace demo

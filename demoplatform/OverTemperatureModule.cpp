@@ -8,6 +8,7 @@
 #include "PlatformEngine.h"
 #include "PlatformSession.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -113,7 +115,8 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
             [this](const auto &, auto &answer, const auto &) {
                 QSqlQuery q = store().query(
                     QStringLiteral("SELECT id, text FROM overtemperature_reasons ORDER BY id"));
-                q.exec();
+                if (!q.exec())
+                    return StoreTransaction::kFailedCode;
                 while (q.next())
                     answer.reasons[q.value(0).toInt()] = q.value(1).toString().toStdString();
                 return 0;
@@ -135,7 +138,8 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
             OstrelDeleteOverTemperatureReasonResponseMessage>(
             [this](const auto &request, auto &, const auto &) {
                 QSqlQuery used = store().query(QStringLiteral("SELECT record FROM overtemperature_alarms"));
-                used.exec();
+                if (!used.exec())
+                    return StoreTransaction::kFailedCode;
                 while (used.next()) {
                     const QJsonObject row = jsonObjectOf(used.value(0));
                     if (row.value(QLatin1String("reason_id")).toInt(kUnset) == request.reason_id
@@ -146,8 +150,7 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 QSqlQuery q
                     = store().query(QStringLiteral("DELETE FROM overtemperature_reasons WHERE id = ?"));
                 q.addBindValue(request.reason_id);
-                q.exec();
-                return 0;
+                return q.exec() ? 0 : StoreTransaction::kFailedCode;
             }),
         typedHandler<OstrelGetOverTemperatureAlarmRequestMessage,
             OstrelGetOverTemperatureAlarmResponseMessage>(
@@ -163,7 +166,8 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     q.addBindValue(QString::fromStdString(bound));
                 q.addBindValue(request.alarm_id);
                 q.addBindValue(request.alarm_id);
-                q.exec();
+                if (!q.exec())
+                    return StoreTransaction::kFailedCode;
                 // The chosen group and every group below it; strangers are
                 // kept for any group.
                 QSet<int> groups;
@@ -175,7 +179,8 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                         "JOIN below b ON g.parent_id = b.id WHERE g.kind = ?) SELECT id FROM below"));
                     tree.addBindValue(request.person_group_id);
                     tree.addBindValue(kPersonGroupKind);
-                    tree.exec();
+                    if (!tree.exec())
+                        return StoreTransaction::kFailedCode;
                     while (tree.next())
                         groups.insert(tree.value(0).toInt());
                 }
@@ -206,12 +211,16 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                 OstrelProcessedOverTemperatureAlarmNotifyMessage processed;
                 QVector<AlarmModule::Processed> announced;
                 const QString now = engine().now().toString(QLatin1String(kTimeFormat));
+                // Every step of the request is stored, or none.
+                StoreTransaction transaction(store().database());
+                if (!transaction.isBegun())
+                    return StoreTransaction::kFailedCode;
                 for (const OstrelProcessOverTemperatureAlarm &step : request.getListAlarmMessage()) {
                     QSqlQuery read = store().query(QStringLiteral(
                         "SELECT record, in_records FROM overtemperature_alarms WHERE alarm_id = ?"));
                     read.addBindValue(step.get_alarm_id());
                     if (!read.exec() || !read.next())
-                        return kNoData;
+                        return read.lastError().isValid() ? StoreTransaction::kFailedCode : kNoData;
                     QJsonObject row = listedRow(jsonObjectOf(read.value(0)));
                     const bool isInRecords = read.value(1).toInt() == 1;
                     read.finish();
@@ -237,16 +246,18 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                         QStringLiteral("UPDATE overtemperature_alarms SET record = ? WHERE alarm_id = ?"));
                     write.addBindValue(compactJson(row));
                     write.addBindValue(step.get_alarm_id());
-                    write.exec();
+                    if (!write.exec())
+                        return StoreTransaction::kFailedCode;
                     // A confirmed over temperature of a registered person
                     // becomes a diagnosis of the person's health archive.
                     const int personId = row.value(QLatin1String("person_id")).toInt(kUnset);
                     if (step.get_confirmation() == kConfirmedOverTemperature && personId > 0) {
                         const double celsius = step.get_actual_temperature();
-                        HealthModule::addDiagnosis(store(), personId,
-                            row.value(QLatin1String("server_uid")).toString(),
-                            row.value(QLatin1String("snap_picture_url")).toString(), context.userName,
-                            celsius >= kSeriousCelsius ? 1 : 0, celsius, now);
+                        if (!HealthModule::addDiagnosis(store(), personId,
+                                row.value(QLatin1String("server_uid")).toString(),
+                                row.value(QLatin1String("snap_picture_url")).toString(), context.userName,
+                                celsius >= kSeriousCelsius ? 1 : 0, celsius, now))
+                            return StoreTransaction::kFailedCode;
                     }
                     if (isInRecords) {
                         // A later alarm search shows the processing too.
@@ -258,11 +269,14 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                             QVariantList { step.get_process_state(), context.userName, context.userName, now,
                                 QString::fromStdString(step.get_note()), step.get_alarm_id() })
                             search.addBindValue(v);
-                        search.exec();
+                        if (!search.exec())
+                            return StoreTransaction::kFailedCode;
                     }
                     processed.alarm_ids.push_back(step.get_alarm_id());
                     announced.append(processedAlarm(alarm, isInRecords));
                 }
+                if (!transaction.commit())
+                    return StoreTransaction::kFailedCode;
                 // Operators only: analysis-server sessions are logged in too.
                 QList<PlatformSession *> operators;
                 for (PlatformSession *session : otherSessions(context)) {

@@ -2,6 +2,7 @@
 
 #include "FileStoreRules.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,9 +13,10 @@ namespace {
 const QLatin1String kFolder("register");
 } // namespace
 
-PendingUploads::PendingUploads(IsNamed isNamed, Gone gone)
+PendingUploads::PendingUploads(IsNamed isNamed, Gone gone, InOneGo inOneGo)
     : m_isNamed(std::move(isNamed))
     , m_gone(std::move(gone))
+    , m_inOneGo(std::move(inOneGo))
 {
 }
 
@@ -30,58 +32,84 @@ void PendingUploads::stored(
         m_uploads.insert(path, { server, remoteName, sessionSerial, userId });
 }
 
-bool PendingUploads::removeIfUnnamed(const QString &path, const QString &server, const QString &remoteName) const
+PendingUploads::Removed PendingUploads::removeUnnamed(const QVector<File> &files) const
 {
-    if (m_isNamed(remoteName) || !QFile::remove(path))
-        return false;
-    m_gone(server, remoteName);
-    return true;
+    // Who uploaded them is forgotten first, all in one go; the files go
+    // once that is stored. A file whose removal then fails has no uploader
+    // left and is swept at the next start.
+    QVector<File> unnamed;
+    const bool isForgotten = m_inOneGo([&] {
+        unnamed.clear();
+        for (const File &file : files) {
+            if (!m_isNamed(file.remoteName))
+                unnamed.append(file);
+        }
+        for (const File &file : qAsConst(unnamed)) {
+            if (!m_gone(file.server, file.remoteName))
+                return false;
+        }
+        return true;
+    });
+    Removed removed;
+    if (!isForgotten) {
+        removed.failed = unnamed.size();
+        return removed;
+    }
+    for (const File &file : qAsConst(unnamed)) {
+        if (!QFile::remove(file.path)) {
+            qWarning().noquote() << "platform: cannot remove the upload" << file.path;
+            continue;
+        }
+        ++removed.count;
+    }
+    return removed;
 }
 
-int PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int userId)
+PendingUploads::Removed PendingUploads::remove(const QStringList &paths, qint64 sessionSerial, int userId)
 {
-    int removed = 0;
+    QVector<File> own;
     for (const QString &path : paths) {
         const auto it = m_uploads.constFind(path);
         if (it == m_uploads.cend())
             continue;
         const bool isOwn = it->sessionSerial == sessionSerial || (userId > 0 && it->userId == userId);
-        if (!isOwn)
-            continue;
-        // A named file is no longer pending: a person holds it.
-        if (removeIfUnnamed(path, it->server, it->remoteName))
-            ++removed;
-        m_uploads.erase(it);
+        if (isOwn)
+            own.append({ path, it->server, it->remoteName });
+    }
+    const Removed removed = removeUnnamed(own);
+    // A named file is no longer pending: a person holds it. When the store
+    // refused, every one stays pending.
+    if (removed.failed == 0) {
+        for (const File &file : qAsConst(own))
+            m_uploads.remove(file.path);
     }
     return removed;
 }
 
-int PendingUploads::sessionEnded(qint64 sessionSerial)
+PendingUploads::Removed PendingUploads::sessionEnded(qint64 sessionSerial)
 {
-    int removed = 0;
+    QVector<File> ended;
     for (auto it = m_uploads.begin(); it != m_uploads.end();) {
         if (it->sessionSerial != sessionSerial) {
             ++it;
             continue;
         }
-        if (removeIfUnnamed(it.key(), it->server, it->remoteName))
-            ++removed;
+        ended.append({ it.key(), it->server, it->remoteName });
         it = m_uploads.erase(it);
     }
-    return removed;
+    // What failed is left to the next start's sweep.
+    return removeUnnamed(ended);
 }
 
-int PendingUploads::sweep(const QString &root, const QString &server) const
+PendingUploads::Removed PendingUploads::sweep(const QString &root, const QString &server) const
 {
-    const QString folder = root + QLatin1Char('/') + kFolder;
-    int removed = 0;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVector<File> found;
+    QDirIterator files(root + QLatin1Char('/') + kFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        if (removeIfUnnamed(path, server, QDir(root).relativeFilePath(path)))
-            ++removed;
+        found.append({ path, server, QDir(root).relativeFilePath(path) });
     }
-    return removed;
+    return removeUnnamed(found);
 }
 
 } // namespace demo

@@ -7,6 +7,7 @@
 #include "PlateSnapshots.h"
 #include "PlatformEngine.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 
 #include <OstrelJson.h>
@@ -181,7 +182,9 @@ QJsonObject PlatePushModule::plate(const ControlArgs &args)
         // the newest is also pushed as a hit unless --silent.
         const int stored = m_snapshots->spread(job->channel.uid, job->serverUid, job->plate, job->count, spreadHours,
             engine().now(), smallPlateRect());
-        QJsonObject answer { { QStringLiteral("ok"), stored == job->count }, { QStringLiteral("count"), stored },
+        if (stored != job->count)
+            return failure(QStringLiteral("plate: the snapshots could not be stored"));
+        QJsonObject answer { { QStringLiteral("ok"), true }, { QStringLiteral("count"), stored },
             { QStringLiteral("server_uid"), job->serverUid } };
         QString why;
         if (!args.has(QStringLiteral("silent")) && !pushOne(*job, 0, &why, nullptr))
@@ -248,7 +251,15 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
         }
     }
 
-    m_snapshots->insert(job.channel.uid, job.serverUid, time, job.plate, snapPath, platePath, plateRect());
+    // The snapshot and its alarm are stored together, or neither.
+    StoreTransaction transaction(store().database());
+    if (!transaction.isBegun()
+        || m_snapshots->insert(
+               job.channel.uid, job.serverUid, time, job.plate, snapPath, platePath, plateRect())
+            == 0) {
+        *errorText = QStringLiteral("the snapshot could not be stored");
+        return false;
+    }
 
     OstrelCompareNotifyInfo info;
     info.channel_uid = job.channel.uid.toStdString();
@@ -276,21 +287,23 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
         "SELECT id, group_id, record FROM library_members WHERE kind = ? AND name = ? ORDER BY id"));
     records.addBindValue(kPlateKind);
     records.addBindValue(job.plate);
-    if (records.exec()) {
-        while (records.next()) {
-            OstrelCompareInfo match;
-            match.person_id = records.value(0).toInt();
-            match.group_id = records.value(1).toInt();
-            match.similarity = 1.0f;
-            const QJsonObject record = QJsonDocument::fromJson(records.value(2).toByteArray()).object();
-            ostrel::WireError error;
-            ostrel::recordFromJson(record, match.archive, &error);
-            match.archive.set_id(match.person_id);
-            match.archive.set_archive_group_id(match.group_id);
-            info.compareInfoVec.push_back(match);
-            matches.append(QJsonObject { { QStringLiteral("id"), match.person_id },
-                { QStringLiteral("library"), match.group_id } });
-        }
+    if (!records.exec()) {
+        *errorText = QStringLiteral("the plate records could not be read");
+        return false;
+    }
+    while (records.next()) {
+        OstrelCompareInfo match;
+        match.person_id = records.value(0).toInt();
+        match.group_id = records.value(1).toInt();
+        match.similarity = 1.0f;
+        const QJsonObject record = QJsonDocument::fromJson(records.value(2).toByteArray()).object();
+        ostrel::WireError error;
+        ostrel::recordFromJson(record, match.archive, &error);
+        match.archive.set_id(match.person_id);
+        match.archive.set_archive_group_id(match.group_id);
+        info.compareInfoVec.push_back(match);
+        matches.append(QJsonObject {
+            { QStringLiteral("id"), match.person_id }, { QStringLiteral("library"), match.group_id } });
     }
     // A plate alarm when the channel's plate strategies ask for one.
     QVector<QPair<int, bool>> libraries;
@@ -316,19 +329,25 @@ bool PlatePushModule::pushOne(Push &job, int index, QString *errorText, QJsonObj
     const QList<PlatformSession *> receivers = sessionsOfUsers(userIds);
     QJsonArray alarmIds;
     int alarmLibrary = kUnset;
-    if (alarmWanted(job.channel.uid, libraries, &alarmLibrary)) {
+    OstrelAlarmMessage alarm;
+    const bool isAlarm = alarmWanted(job.channel.uid, libraries, &alarmLibrary);
+    if (isAlarm) {
         int archiveId = kUnset;
         for (const OstrelCompareInfo &match : info.compareInfoVec) {
             if (match.group_id == alarmLibrary)
                 archiveId = match.person_id;
         }
-        OstrelAlarmMessage alarm;
         if (!storeAlarm(job.channel, job.device, time, job.serverUid, platePath, job.plate, alarmLibrary,
                 archiveId, alarm, errorText))
             return false;
         alarmIds.append(alarm.get_id());
-        push(receivers, AlarmModule::notifyOf(alarm));
     }
+    if (!transaction.commit()) {
+        *errorText = QStringLiteral("the snapshot could not be stored");
+        return false;
+    }
+    if (isAlarm)
+        push(receivers, AlarmModule::notifyOf(alarm));
     if (first) {
         first->insert(QStringLiteral("alarm_ids"), alarmIds);
         first->insert(QStringLiteral("snap_ids"), QJsonArray { snapId });
@@ -373,9 +392,13 @@ bool PlatePushModule::createTables(QString *errorText)
     }
     if (!m_snapshots->createTable(errorText))
         return false;
-    if (engine().catchesUp()) {
-        m_snapshots->generate(engine().now(),
-            [this](const QString &channelUid) { return serverOfChannel(channelUid); }, smallPlateRect());
+    if (engine().catchesUp()
+        && !m_snapshots->generate(
+            engine().now(), [this](const QString &channelUid) { return serverOfChannel(channelUid); },
+            smallPlateRect())) {
+        if (errorText)
+            *errorText = QStringLiteral("plates: the snapshots since the last start could not be stored");
+        return false;
     }
     return execAll({ QStringLiteral("CREATE TABLE IF NOT EXISTS plate_alarms(alarm_id INTEGER PRIMARY KEY, "
                                     "server_uid TEXT NOT NULL, picture TEXT NOT NULL, plate TEXT NOT NULL, "
@@ -491,8 +514,12 @@ bool PlatePushModule::seed(const QJsonObject &, QString *errorText)
             return false;
         const int id = alarm.get_id();
         // The hit as a plate snapshot, its big picture drawn when asked for.
-        if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE"))
-            m_snapshots->insert(channel.uid, serverUid, time, plate, QString(), picture, smallPlateRect());
+        if (i != 11 && !serverUid.isEmpty() && serverUid != QLatin1String("YXA-NONE")
+            && m_snapshots->insert(channel.uid, serverUid, time, plate, QString(), picture, smallPlateRect())
+                == 0) {
+            *errorText = QStringLiteral("a seeded plate snapshot could not be stored");
+            return false;
+        }
         if (i % 5 == 3 || i == 1) {
             QSqlQuery done = store().query(QStringLiteral(
                 "UPDATE alarm_records SET status = ?, accepter = ?, accept_time = ?, rank_code = ? WHERE id = ?"));

@@ -64,22 +64,26 @@ bool PlateSnapshots::createTable(QString *errorText)
 int PlateSnapshots::insert(const QString &channelUid, const QString &serverUid, const QString &time,
     const QString &plate, const QString &bigUrl, const QString &plateUrl, const QRect &plateRect)
 {
+    // The row and the names drawn from its id, or nothing.
+    QSqlDatabase db = m_store.database();
+    const bool isOwnTransaction = db.transaction();
     QSqlQuery q = m_store.query(QStringLiteral("INSERT INTO snapshots_plates(channel_uid, snap_time, server_uid, "
                                                "plate, big_url, plate_url, rect) VALUES(?, ?, ?, ?, ?, ?, ?)"));
     // Never null: the columns are NOT NULL.
     for (const QString &v : { channelUid, time, serverUid, plate, bigUrl, plateUrl, rectText(plateRect) })
         q.addBindValue(v.isNull() ? QStringLiteral("") : v);
-    if (!q.exec()) {
-        qWarning() << "PlateSnapshots::insert" << q.lastError().text();
-        return 0;
-    }
-    const int id = q.lastInsertId().toInt();
-    if (bigUrl.isEmpty() || plateUrl.isEmpty()) {
+    int id = q.exec() ? q.lastInsertId().toInt() : 0;
+    if (id != 0 && (bigUrl.isEmpty() || plateUrl.isEmpty())) {
         QSqlQuery names = m_store.query(QStringLiteral("UPDATE snapshots_plates SET big_url = ?, plate_url = ? WHERE id = ?"));
         names.addBindValue(bigUrl.isEmpty() ? QStringLiteral("plate/stored/%1.jpg").arg(id) : bigUrl);
         names.addBindValue(plateUrl.isEmpty() ? QStringLiteral("plate/stored/%1_plate.jpg").arg(id) : plateUrl);
         names.addBindValue(id);
-        names.exec();
+        if (!names.exec())
+            id = 0;
+    }
+    if (isOwnTransaction && (id == 0 || !db.commit())) {
+        db.rollback();
+        id = 0;
     }
     return id;
 }
@@ -93,17 +97,22 @@ int PlateSnapshots::spread(const QString &channelUid, const QString &serverUid, 
     const qint64 span = qint64(hours) * 3600;
     for (int i = 0; i < count; ++i) {
         const QDateTime time = now.addSecs(-(span * i) / count);
-        if (insert(channelUid, serverUid, time.toString(QLatin1String(kTimeFormat)), plate, QString(), QString(),
-                plateRect)
-            != 0)
-            ++stored;
+        if (insert(channelUid, serverUid, time.toString(QLatin1String(kTimeFormat)), plate, QString(),
+                QString(), plateRect)
+            == 0)
+            break;
+        ++stored;
     }
-    if (isOwnTransaction)
-        db.commit();
+    // All of them or none.
+    if (stored < count || (isOwnTransaction && !db.commit())) {
+        if (isOwnTransaction)
+            db.rollback();
+        return 0;
+    }
     return stored;
 }
 
-void PlateSnapshots::generate(
+bool PlateSnapshots::generate(
     const QDateTime &now, const std::function<QString(const QString &)> &serverOf, const QRect &plateRect)
 {
     const QList<QPair<QString, int>> cameras { { QStringLiteral("DEV00014_001"), kSeedStepSeconds },
@@ -142,10 +151,14 @@ void PlateSnapshots::generate(
                 broken.addBindValue(i == count - 2 ? QStringLiteral("plate/stored/%1_broken.jpg").arg(id)
                                                    : QStringLiteral("plate/stored/%1_plate_broken.jpg").arg(id));
                 broken.addBindValue(id);
-                broken.exec();
+                if (!broken.exec())
+                    return false;
             }
+            if (id == 0)
+                return false;
         }
     }
+    return true;
 }
 
 void PlateSnapshots::answer(

@@ -41,15 +41,18 @@ public:
 
     bool createTable(QString *errorText);
     // A new row; an empty picture name stands for the drawn one of the row.
+    // Its id, or 0 when nothing was stored.
     int insert(const QString &channelUid, const QString &serverUid, const QString &time, const QString &plate,
         const QString &bigUrl, const QString &plateUrl, const QRect &plateRect);
     // count rows of the plate on the channel spread evenly over the hours
-    // before now, newest at now, in one transaction; the number stored.
+    // before now, newest at now, in one transaction; the number stored
+    // (all of them, or 0 when the database refused one).
     int spread(const QString &channelUid, const QString &serverUid, const QString &plate, int count, int hours,
         const QDateTime &now, const QRect &plateRect);
     // Rows on the seeded plate cameras from their newest row (or now - 24 h)
-    // to now; serverOf names a channel's analysis server.
-    void generate(const QDateTime &now, const std::function<QString(const QString &)> &serverOf,
+    // to now; serverOf names a channel's analysis server. False when the
+    // database refused one (within the caller's transaction).
+    bool generate(const QDateTime &now, const std::function<QString(const QString &)> &serverOf,
         const QRect &plateRect);
     // The plate snapshots of the request's channels among those held, times
     // and plate text, paged, newest first, each with the plate library and

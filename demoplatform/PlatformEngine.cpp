@@ -13,6 +13,7 @@
 #include "PlatformModules.h"
 #include "PlatformSession.h"
 #include "SeedTemplate.h"
+#include "StoreTransaction.h"
 #include "StoredFile.h"
 
 #include "OstrelMessages.h"
@@ -28,8 +29,10 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -106,8 +109,17 @@ bool PlatformEngine::openData(const PlatformOptions &options, QString *errorText
     initPlatformResources();
     m_options = options;
     QDir dir;
-    if (!dir.mkpath(options.dataDir) || !QFile::setPermissions(options.dataDir, kOwnerOnlyDir)) {
+    if (!dir.mkpath(options.dataDir)) {
         *errorText = QStringLiteral("cannot create the data folder %1").arg(options.dataDir);
+        return false;
+    }
+    // One platform a data folder: a second one's start (its seed, its
+    // catch-up, its sweep of uploads) would write under the first, which
+    // goes on serving from what it read. Refused before anything is opened.
+    if (!lockDataFolder(options.dataDir, errorText))
+        return false;
+    if (!QFile::setPermissions(options.dataDir, kOwnerOnlyDir)) {
+        *errorText = QStringLiteral("cannot make the data folder %1 the owner's alone").arg(options.dataDir);
         return false;
     }
     const QString dbPath = options.dataDir + QStringLiteral("/platform.db");
@@ -146,6 +158,38 @@ bool PlatformEngine::openData(const PlatformOptions &options, QString *errorText
         && FileReferences::createIndexes(*m_store, errorText);
 }
 
+bool PlatformEngine::lockDataFolder(const QString &dataDir, QString *errorText)
+{
+    auto lock = std::make_unique<QLockFile>(dataDir + QLatin1Char('/') + QLatin1String(kDataLockName));
+    // Only a lock whose process has gone is stale, however long it was held.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        // Like everything in the folder, the owner's alone.
+        QFile::setPermissions(dataDir + QLatin1Char('/') + QLatin1String(kDataLockName), kOwnerOnlyFile);
+        m_dataLock = std::move(lock);
+        return true;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &program)) {
+        const QString holder = host.isEmpty() || host == QSysInfo::machineHostName()
+            ? QStringLiteral("process %1").arg(pid)
+            : QStringLiteral("process %1 on %2").arg(pid).arg(host);
+        *errorText = QStringLiteral("the data folder %1 is in use by another platform (%2%3)")
+                         .arg(dataDir, holder,
+                             program.isEmpty() ? QString() : QStringLiteral(", %1").arg(program));
+    } else if (lock->error() == QLockFile::LockFailedError) {
+        *errorText = QStringLiteral("the data folder %1 is in use by another platform").arg(dataDir);
+    } else {
+        *errorText = QStringLiteral("cannot lock the data folder %1 (%2)")
+                         .arg(dataDir, lock->error() == QLockFile::PermissionError
+                                 ? QStringLiteral("no permission to write it")
+                                 : QStringLiteral("%1 cannot be made").arg(QLatin1String(kDataLockName)));
+    }
+    return false;
+}
+
 bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
 {
     if (!openData(options, errorText))
@@ -177,11 +221,14 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
         },
         m_options.maxUploadBytes, journalLine, this);
     m_files->setUploadRecorder([this](PlatformSession *session, const QString &remoteName) {
-        FileUploads(*m_store).record(session->server(), remoteName, qMax(0, fileUserOf(session)));
+        return FileUploads(*m_store).record(session->server(), remoteName, qMax(0, fileUserOf(session)));
     });
     m_pendingUploads = std::make_unique<PendingUploads>(
         [this](const QString &remoteName) { return FileReferences(*m_store).isNamed(remoteName); },
-        [this](const QString &server, const QString &remoteName) { FileUploads(*m_store).forget(server, remoteName); });
+        [this](const QString &server, const QString &remoteName) {
+            return FileUploads(*m_store).forget(server, remoteName);
+        },
+        [this](const std::function<bool()> &work) { return StoreTransaction::run(m_store->database(), work) == 0; });
     // No session outlives the platform: what the last run's sessions left
     // pending goes now, and who uploaded a file no longer stored (an
     // upload that failed) with it.
@@ -189,14 +236,24 @@ bool PlatformEngine::start(const PlatformOptions &options, QString *errorText)
     for (const QFileInfo &server :
         QDir(options.dataDir + QStringLiteral("/yxa")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         servers.append(server.fileName());
-    int swept = 0;
-    for (const QString &server : qAsConst(servers))
-        swept += m_pendingUploads->sweep(StoredFile::rootOf(options.dataDir, server), server);
-    FileUploads(*m_store).forgetMissing([&options](const QString &server) {
+    PendingUploads::Removed swept;
+    for (const QString &server : qAsConst(servers)) {
+        const PendingUploads::Removed here = m_pendingUploads->sweep(StoredFile::rootOf(options.dataDir, server), server);
+        swept.count += here.count;
+        swept.failed += here.failed;
+    }
+    const bool isForgotten = FileUploads(*m_store).forgetMissing([&options](const QString &server) {
         return StoredFile::rootOf(options.dataDir, server);
     });
-    if (swept > 0)
-        qInfo().noquote() << "platform: removed" << swept << "uploads no record names";
+    if (swept.failed > 0 || !isForgotten) {
+        *errorText = QStringLiteral("cannot write the database %1/platform.db: %2")
+                         .arg(options.dataDir,
+                             swept.failed > 0 ? QStringLiteral("%1 leftover uploads could not be removed").arg(swept.failed)
+                                              : QStringLiteral("the uploads of missing files could not be forgotten"));
+        return false;
+    }
+    if (swept.count > 0)
+        qInfo().noquote() << "platform: removed" << swept.count << "uploads no record names";
     m_files->setStoredHook([this](PlatformSession *session, const QString &remoteName, const QString &path) {
         m_pendingUploads->stored(
             path, session->server(), remoteName, session->serial(), qMax(0, fileUserOf(session)));
@@ -368,6 +425,7 @@ void PlatformEngine::stop()
     m_control.reset();
     m_router.reset();
     m_store.reset();
+    m_dataLock.reset();
 }
 
 QList<PlatformSession *> PlatformEngine::sessions() const
@@ -584,13 +642,19 @@ void PlatformEngine::onClosed(PlatformSession *session)
         m_streams->onSessionClosed(session);
     if (m_files)
         m_files->onSessionClosed(session);
-    if (m_pendingUploads)
-        m_pendingUploads->sessionEnded(session->serial());
+    if (m_pendingUploads) {
+        const PendingUploads::Removed removed = m_pendingUploads->sessionEnded(session->serial());
+        if (removed.failed > 0)
+            qWarning().noquote() << "platform:" << removed.failed
+                                 << "uploads of an ended session stay until the next start: the database "
+                                    "refused to forget them";
+    }
     if (m_lanSearch)
         m_lanSearch->onSessionClosed(session);
 }
 
-int PlatformEngine::removeUploads(const RequestContext &context, const std::vector<std::string> &remoteNames)
+PendingUploads::Removed PlatformEngine::removeUploads(
+    const RequestContext &context, const std::vector<std::string> &remoteNames)
 {
     QStringList paths;
     for (const std::string &name : remoteNames) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "AnswerRules.h"
+#include "PendingUploads.h"
 #include "PlatformJournal.h"
 #include "PlatformOptions.h"
 #include "PlatformStore.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QLocalServer;
+class QLockFile;
 class QTcpServer;
 
 namespace demo {
@@ -30,7 +32,6 @@ class ControlCommands;
 class FileService;
 class LanSearchService;
 class MediaStreams;
-class PendingUploads;
 class PlatformModule;
 class PlatformSession;
 
@@ -41,9 +42,15 @@ class PlatformEngine : public QObject
 {
     Q_OBJECT
 public:
+    // The lock a running platform holds in its data folder (see start).
+    static constexpr char kDataLockName[] = "platform.lock";
+
     explicit PlatformEngine(QObject *parent = nullptr);
     ~PlatformEngine() override;
 
+    // Refused, before anything in it is read or written, while another
+    // platform (this process's or another's) serves options.dataDir; the
+    // error then names the folder and the process that holds it.
     bool start(const PlatformOptions &options, QString *errorText);
     // Opens the data folder and seeds what it lacks, listening nowhere: the
     // folder a SeedTemplate copies. stop() (or the destructor) closes it.
@@ -74,8 +81,8 @@ public:
     using FileMaker = std::function<bool(const QString &server, const QString &remoteName, const QString &path)>;
     void addFileMaker(FileMaker maker) { m_fileMakers.append(std::move(maker)); }
     // Removes pictures the request's user uploaded to the session's store
-    // that no record names (see PendingUploads); the number removed.
-    int removeUploads(const RequestContext &context, const std::vector<std::string> &remoteNames);
+    // that no record names (see PendingUploads).
+    PendingUploads::Removed removeUploads(const RequestContext &context, const std::vector<std::string> &remoteNames);
     LanSearchService &lanSearch() { return *m_lanSearch; }
     MediaStreams &streams() { return *m_streams; }
     QList<PlatformSession *> sessions() const;
@@ -139,10 +146,14 @@ private:
     // The data folder (from a seeded copy when options name a seed cache),
     // the store, the journal and the modules, seeded where they were not.
     bool openData(const PlatformOptions &options, QString *errorText);
+    // Takes the data folder's lock (kDataLockName) for as long as the
+    // engine runs.
+    bool lockDataFolder(const QString &dataDir, QString *errorText);
     bool startModules(const QJsonObject &fixture, QString *errorText);
 
     PlatformOptions m_options;
     PlatformTopology m_topology;
+    std::unique_ptr<QLockFile> m_dataLock;
     std::unique_ptr<PlatformStore> m_store;
     std::unique_ptr<RequestRouter> m_router;
     std::unique_ptr<ControlCommands> m_control;

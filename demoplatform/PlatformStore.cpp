@@ -162,14 +162,19 @@ QSqlQuery PlatformStore::query(const QString &sql) const
 {
     // Statements are prepared once and reused: the platform runs the same
     // few dozen texts for every request.
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        QSqlQuery q(QSqlDatabase::database(m_connectionName));
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        it = m_statements.insert(sql, q);
-    }
-    return it.value();
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd() && !(*it)->isLent)
+        return CachedStatement::lend(*it);
+    auto entry = std::make_shared<CachedStatement::Entry>();
+    entry->refusals = m_refusals;
+    entry->statement = QSqlQuery(QSqlDatabase::database(m_connectionName));
+    entry->statement.setForwardOnly(true);
+    entry->isPrepared = entry->statement.prepare(sql);
+    // A text that did not prepare (a table not made yet) is prepared again
+    // the next time.
+    if (entry->isPrepared && it == m_statements.constEnd())
+        m_statements.insert(sql, entry);
+    return CachedStatement::lend(entry);
 }
 
 bool PlatformStore::exec(QSqlQuery &q, QString *errorText) const
@@ -185,15 +190,31 @@ bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, Q
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(dbPath);
+    // A write while another connection writes (a sqlite3 shell) waits for
+    // it a while rather than failing at once; one that still cannot be made
+    // is an error of its request.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         if (errorText)
             *errorText = db.lastError().text();
         return false;
     }
-    for (const char *pragma :
-        { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON" }) {
+    const struct {
+        const char *statement;
+        const char *answer; // what the pragma answers when it took
+    } pragmas[] = { { "PRAGMA journal_mode=WAL", "wal" }, { "PRAGMA synchronous=NORMAL", nullptr },
+        { "PRAGMA foreign_keys=ON", nullptr } };
+    for (const auto &pragma : pragmas) {
         QSqlQuery q(db);
-        q.exec(QString::fromLatin1(pragma));
+        const bool isSet = q.exec(QString::fromLatin1(pragma.statement))
+            && (!pragma.answer || (q.next() && q.value(0).toString() == QLatin1String(pragma.answer)));
+        if (!isSet) {
+            if (errorText)
+                *errorText = QStringLiteral("%1 failed: %2")
+                                 .arg(QLatin1String(pragma.statement),
+                                     q.lastError().isValid() ? q.lastError().text() : q.value(0).toString());
+            return false;
+        }
     }
     if (db.tables().contains(QStringLiteral("meta"))) {
         const int version = schemaVersion();
@@ -211,7 +232,13 @@ bool PlatformStore::open(const QString &dbPath, const QByteArray &fixtureJson, Q
         db.rollback();
         return false;
     }
-    return db.commit() && hashServerPasswords(errorText);
+    if (!db.commit()) {
+        if (errorText)
+            *errorText = QStringLiteral("the seed could not be stored: %1").arg(db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return hashServerPasswords(errorText);
 }
 
 namespace {
@@ -882,31 +909,45 @@ bool PlatformStore::channelByUid(const QString &uid, ChannelRow &out) const
     return true;
 }
 
-QVector<OnlineChange> PlatformStore::setOnline(const QString &uid, int state)
+QVector<OnlineChange> PlatformStore::setOnline(const QString &uid, int state, bool *isRefused)
 {
     m_roleCounts.clear();
     QVector<OnlineChange> changes;
+    bool isChanged = true;
     DeviceRow device;
     ChannelRow channel;
     if (deviceByUid(uid, device)) {
+        // The device and the one channel that shares its state change
+        // together, or neither.
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName);
+        const bool isOwnTransaction = db.transaction();
         QSqlQuery q = query(QStringLiteral("UPDATE devices SET state = ? WHERE id = ?"));
         q.addBindValue(state);
         q.addBindValue(device.id);
-        if (q.exec())
-            changes.append({ false, device.id, device.uid, state, 0 });
-        if (isSingleChannelKind(device.typeId)) {
+        isChanged = q.exec();
+        if (isChanged && isSingleChannelKind(device.typeId)) {
             QSqlQuery c = query(QStringLiteral("UPDATE channels SET state = ? WHERE device_id = ?"));
             c.addBindValue(state);
             c.addBindValue(device.id);
-            c.exec();
+            isChanged = c.exec();
         }
+        if (isOwnTransaction) {
+            isChanged = isChanged && db.commit();
+            if (!isChanged)
+                db.rollback();
+        }
+        if (isChanged)
+            changes.append({ false, device.id, device.uid, state, 0 });
     } else if (channelByUid(uid, channel)) {
         QSqlQuery q = query(QStringLiteral("UPDATE channels SET state = ? WHERE id = ?"));
         q.addBindValue(state);
         q.addBindValue(channel.id);
-        if (q.exec())
+        isChanged = q.exec();
+        if (isChanged)
             changes.append({ true, channel.id, channel.uid, state, channel.typeId });
     }
+    if (isRefused)
+        *isRefused = !isChanged;
     return changes;
 }
 
@@ -942,15 +983,19 @@ bool PlatformStore::deviceAddressExists(const QString &ip, int port) const
     return q.exec() && q.next();
 }
 
-QVector<ChannelRow> PlatformStore::addDevice(
-    DeviceRow &device, int channelCount, QString *errorText, int adderId)
+QVector<ChannelRow> PlatformStore::addDevice(DeviceRow &device, int channelCount, QString *errorText,
+    int adderId, const std::function<bool(const DeviceRow &)> &alsoStore)
 {
     constexpr int kAllDevicesRole = 1;
     UserRow adder;
     const int adderRoleId = adderId > 0 && user(adderId, adder) ? adder.roleId : 0;
     const bool isAdderOwnGrants = adderRoleId > 0 && adderRoleId != kAllDevicesRole && hasOwnGrants(adderId);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    db.transaction();
+    if (!db.transaction()) {
+        if (errorText)
+            *errorText = db.lastError().text();
+        return {};
+    }
     QSqlQuery insert
         = query(QStringLiteral("INSERT INTO devices(uid, name, type_id, org_id, ip, port, state, "
                                "protocol, auth_user, auth_password, yxa_id) "
@@ -1010,11 +1055,17 @@ QVector<ChannelRow> PlatformStore::addDevice(
         own.addBindValue(device.id);
         isGranted = exec(own, errorText);
     }
-    if (!isGranted) {
+    if (isGranted && alsoStore && !alsoStore(device)) {
+        if (errorText)
+            *errorText = QStringLiteral("what goes with the device could not be stored");
+        isGranted = false;
+    }
+    if (!isGranted || !db.commit()) {
         db.rollback();
+        m_roleCounts.clear();
         return {};
     }
-    return db.commit() ? channels : QVector<ChannelRow>();
+    return channels;
 }
 
 int PlatformStore::addDevices(
@@ -1074,13 +1125,19 @@ int PlatformStore::addDevices(
 
     m_roleCounts.clear();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    db.transaction();
+    if (!db.transaction()) {
+        if (errorText)
+            *errorText = db.lastError().text();
+        return 0;
+    }
     if (!exec(devices, errorText) || !exec(channelRows, errorText) || !exec(grants, errorText)
-        || !exec(roleDevices, errorText)) {
+        || !exec(roleDevices, errorText) || !db.commit()) {
+        if (errorText && errorText->isEmpty())
+            *errorText = db.lastError().text();
         db.rollback();
         return 0;
     }
-    return db.commit() ? count : 0;
+    return count;
 }
 
 } // namespace demo

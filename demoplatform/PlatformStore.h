@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CachedStatement.h"
 #include "PlatformRecords.h"
 
 #include <QHash>
@@ -8,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+
+#include <functional>
 
 namespace demo {
 
@@ -19,6 +22,8 @@ class PlatformStore
 {
 public:
     static constexpr int kSchemaVersion = 1;
+    // How long a statement waits for another connection's write lock.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     // connectionName must be unique in the process.
     explicit PlatformStore(const QString &connectionName);
@@ -39,9 +44,17 @@ public:
     bool hashServerPasswords(QString *errorText);
 
     // For the platform's modules, which keep tables of their own. Prepared
-    // statements are cached by text.
+    // statements are cached by text; the query returned is the caller's
+    // handle on one (CachedStatement), reset when its last copy goes, so
+    // hold it no longer than the work that reads it. A text already held
+    // by a live handle (a nested use) gets a statement of its own.
     QSqlDatabase database() const;
     QSqlQuery query(const QString &sql) const;
+    // How many statements of query() the database refused, and its reason
+    // for the latest: a command compares the count before and after to say
+    // why it failed.
+    quint64 refusalCount() const { return m_refusals->count; }
+    QString lastRefusal() const { return m_refusals->last; }
     // A value of the meta table ("" when missing).
     QString meta(const QString &key) const;
     bool setMeta(const QString &key, const QString &value);
@@ -94,8 +107,9 @@ public:
 
     // Sets the online state of the device or channel with that uid; a
     // single-channel device and its one channel share the state. Returns
-    // what changed (empty for an unknown uid).
-    QVector<OnlineChange> setOnline(const QString &uid, int state);
+    // what changed: empty for an unknown uid, and when the database refused
+    // the change (isRefused, when given, then true).
+    QVector<OnlineChange> setOnline(const QString &uid, int state, bool *isRefused = nullptr);
 
     // Adds channels (typeId and name) to a known device; returns the rows.
     QVector<ChannelRow> addChannels(int deviceId, const QVector<ChannelRow> &channels);
@@ -104,9 +118,11 @@ public:
     // "<uid>_001", ... in one transaction, and gives role 1 every channel
     // privilege on them and the adder's role (the adder given by his user
     // id) the channel privileges its menus carry; an adder with grants of
-    // his own gets those his own menus carry. Returns the channels; empty
-    // on failure.
-    QVector<ChannelRow> addDevice(DeviceRow &device, int channelCount, QString *errorText, int adderId = 0);
+    // his own gets those his own menus carry. alsoStore, when given, stores
+    // what else goes with the device in the same transaction. Returns the
+    // channels; empty on failure, when nothing is stored.
+    QVector<ChannelRow> addDevice(DeviceRow &device, int channelCount, QString *errorText, int adderId = 0,
+        const std::function<bool(const DeviceRow &)> &alsoStore = {});
     // True when a device has that uid, or that address and port.
     bool deviceUidExists(const QString &uid) const;
     bool deviceAddressExists(const QString &ip, int port) const;
@@ -132,7 +148,8 @@ private:
     bool exec(QSqlQuery &query, QString *errorText) const;
 
     QString m_connectionName;
-    mutable QHash<QString, QSqlQuery> m_statements;
+    mutable QHash<QString, std::shared_ptr<CachedStatement::Entry>> m_statements;
+    std::shared_ptr<CachedStatement::Refusals> m_refusals = std::make_shared<CachedStatement::Refusals>();
     // Role id -> (devices, devices online); cleared by every change.
     mutable QHash<int, QPair<int, int>> m_roleCounts;
 };

@@ -5,6 +5,7 @@
 #include "DeviceTarget.h"
 #include "MenuIds.h"
 #include "PlatformStore.h"
+#include "StoreTransaction.h"
 
 #include "OstrelMessages.h"
 
@@ -477,7 +478,8 @@ int PtzModule::addPreset(const OstrelMessage &request)
     at.addBindValue(place.pan);
     at.addBindValue(place.tilt);
     at.addBindValue(place.zoom);
-    return q.exec() && at.exec() ? 0 : kDeviceRefusedCode;
+    // The preset and its place, or neither.
+    return StoreTransaction::run(store().database(), [&] { return q.exec() && at.exec(); });
 }
 
 int PtzModule::deletePreset(const OstrelMessage &request)
@@ -491,13 +493,18 @@ int PtzModule::deletePreset(const OstrelMessage &request)
         = store().query(QStringLiteral("DELETE FROM ptz_presets WHERE channel_uid = ? AND preset_index = ?"));
     q.addBindValue(channelUid);
     q.addBindValue(index);
-    if (!q.exec() || q.numRowsAffected() == 0)
-        return kDeviceRefusedCode;
     QSqlQuery place = store().query(
         QStringLiteral("DELETE FROM ptz_preset_places WHERE channel_uid = ? AND preset_index = ?"));
     place.addBindValue(channelUid);
     place.addBindValue(index);
-    return place.exec() ? 0 : kDeviceRefusedCode;
+    bool isKnown = true;
+    const int code = StoreTransaction::run(store().database(), [&] {
+        if (!q.exec())
+            return false;
+        isKnown = q.numRowsAffected() > 0;
+        return isKnown && place.exec();
+    });
+    return isKnown ? code : kDeviceRefusedCode;
 }
 
 int PtzModule::tours(const OstrelMessage &request, OstrelResponseMessage &answer)

@@ -480,13 +480,17 @@ QCborValue RequestRouter::notifyItem(
     return message ? itemOf(*message) : QCborValue();
 }
 
-void RequestRouter::applyNotify(const QString &className, const QJsonObject &fields)
+bool RequestRouter::applyNotify(const QString &className, const QJsonObject &fields)
 {
     std::unique_ptr<OstrelMessage> message
         = fromFields(className, QString(), fields, ostrel::UnknownClassPolicy::Reject, nullptr);
+    bool isStored = true;
     if (auto *online = dynamic_cast<OstrelDeviceOnlineNotifyMessage *>(message.get())) {
-        for (const OstrelDeviceOnlineMessage &record : online->records)
-            m_store.setOnline(QString::fromStdString(record.uid), record.state);
+        for (const OstrelDeviceOnlineMessage &record : online->records) {
+            bool isRefused = false;
+            m_store.setOnline(QString::fromStdString(record.uid), record.state, &isRefused);
+            isStored = isStored && !isRefused;
+        }
     } else if (auto *added = dynamic_cast<OstrelAddChannelNotifyMessage *>(message.get())) {
         for (const auto &entry : added->device_channel_privilege.channels) {
             QVector<ChannelRow> rows;
@@ -500,9 +504,10 @@ void RequestRouter::applyNotify(const QString &className, const QJsonObject &fie
                 if (!m_store.channelByUid(row.uid, existing))
                     rows.append(row);
             }
-            m_store.addChannels(entry.first, rows);
+            isStored = isStored && m_store.addChannels(entry.first, rows).size() == rows.size();
         }
     }
+    return isStored;
 }
 
 QCborValue RequestRouter::onlineNotify(const QVector<OnlineChange> &changes) const

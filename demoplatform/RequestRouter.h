@@ -142,8 +142,8 @@ public:
     QCborValue notifyItem(
         const QString &className, const QString &cmd, const QJsonObject &fields, QString *errorText) const;
     // Device-online and add-channel notifications change the store too, so
-    // later answers agree with them.
-    void applyNotify(const QString &className, const QJsonObject &fields);
+    // later answers agree with them; false when the store refused a change.
+    bool applyNotify(const QString &className, const QJsonObject &fields);
     QCborValue onlineNotify(const QVector<OnlineChange> &changes) const;
 
     // The search request's credentials and range.

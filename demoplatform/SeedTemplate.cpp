@@ -20,7 +20,7 @@ constexpr qint64 kSlotSeconds = 600;
 constexpr char kReadyMark[] = ".seeded";
 // What a running platform writes beside its data; never part of a copy.
 const QStringList kNotCopied { QString::fromLatin1(kReadyMark), QStringLiteral("journal.jsonl"),
-    QStringLiteral("ctl.sock") };
+    QStringLiteral("ctl.sock"), QString::fromLatin1(PlatformEngine::kDataLockName) };
 
 QString fixtureKey(const PlatformOptions &options, QString *errorText)
 {

@@ -256,7 +256,8 @@ int ServersModule::setParameters(
         return kInvalidArgument;
     const int serverId = server.value(QLatin1String("id")).toInt();
     QSqlDatabase db = store().database();
-    db.transaction();
+    if (!db.transaction())
+        return StoreTransaction::kFailedCode;
     for (const OstrelServerParam &pair : request.getParamPairList()) {
         QSqlQuery q = store().query(QStringLiteral(
             "INSERT INTO servers_parameters(server_id, key, value) VALUES(?, ?, ?) ON CONFLICT(server_id, key) "
@@ -289,7 +290,10 @@ int ServersModule::setParameters(
         db.rollback();
         return kInvalidArgument;
     }
-    db.commit();
+    if (!db.commit()) {
+        db.rollback();
+        return StoreTransaction::kFailedCode;
+    }
     return 0;
 }
 
@@ -367,7 +371,8 @@ QJsonObject ServersModule::stageServer(const ControlArgs &args)
                 v = entry;
             }
         }
-        store().setDocument(QStringLiteral("servers"), servers);
+        if (!store().setDocument(QStringLiteral("servers"), servers))
+            return failure(QStringLiteral("server: the state could not be stored"));
     }
     return ok();
 }
@@ -398,12 +403,15 @@ int ServersModule::deleteServers(
         if (!doomed.contains(v.toObject().value(QLatin1String("id")).toInt()))
             kept.append(v);
     }
-    for (int id : doomed) {
-        QSqlQuery q = store().query(QStringLiteral("DELETE FROM servers_parameters WHERE server_id = ?"));
-        q.addBindValue(id);
-        q.exec();
-    }
-    return store().setDocument(QStringLiteral("servers"), kept) ? 0 : kInvalidArgument;
+    return StoreTransaction::run(store().database(), [&] {
+        for (int id : doomed) {
+            QSqlQuery q = store().query(QStringLiteral("DELETE FROM servers_parameters WHERE server_id = ?"));
+            q.addBindValue(id);
+            if (!q.exec())
+                return false;
+        }
+        return store().setDocument(QStringLiteral("servers"), kept);
+    });
 }
 
 QString ServersModule::backupFolder() const
@@ -521,7 +529,9 @@ bool ServersModule::runJob()
         isCopied = isCopied && q.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(table)))
             && q.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM restored.%1").arg(quoted(table)));
     }
-    isCopied = isCopied ? db.commit() : (db.rollback(), false);
+    isCopied = isCopied && db.commit();
+    if (!isCopied)
+        db.rollback();
     QSqlQuery detach(db);
     detach.exec(QStringLiteral("DETACH DATABASE restored"));
     m_restoreFolder.reset();

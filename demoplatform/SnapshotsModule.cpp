@@ -14,6 +14,7 @@
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -74,8 +75,14 @@ bool SnapshotsModule::createTables(QString *errorText)
         m_plates = std::make_unique<PlateSnapshots>(store());
     if (!m_plates->createTable(errorText))
         return false;
-    if (engine().catchesUp())
-        m_attributes->generate(engine().now(), [this](const QString &channel) { return serverOfChannel(channel); });
+    if (engine().catchesUp() && !m_attributes->generate(engine().now(), [this](const QString &channel) {
+            return serverOfChannel(channel);
+        })) {
+        if (errorText)
+            *errorText = QStringLiteral(
+                "snapshots: the attribute snapshots since the last start could not be stored");
+        return false;
+    }
     return execAll(
         { QStringLiteral("CREATE TABLE IF NOT EXISTS snapshots_stored(id INTEGER PRIMARY KEY, "
                          "kind INTEGER NOT NULL, channel_uid TEXT NOT NULL, snap_time TEXT NOT NULL, "
@@ -139,7 +146,10 @@ void SnapshotsModule::keepFaceKey(qint64 id, const QByteArray &key)
     QSqlQuery q = store().query(QStringLiteral("UPDATE snapshots_stored SET face_key = ? WHERE id = ?"));
     q.addBindValue(FaceSearchKey::forStore(key));
     q.addBindValue(id);
-    q.exec();
+    // A key is kept so that no later search hashes the face again; one not
+    // kept is hashed again by the next search that meets it.
+    if (!q.exec())
+        qWarning().noquote() << "platform: the search key of face snapshot" << id << "was not kept";
 }
 
 bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
@@ -188,10 +198,13 @@ bool SnapshotsModule::seed(const QJsonObject &fixture, QString *errorText)
     return ok;
 }
 
-bool SnapshotsModule::catchUp(QString *)
+bool SnapshotsModule::catchUp(QString *errorText)
 {
-    if (engine().options().addsRecentFaces)
-        m_faces->generate(engine().now());
+    if (engine().options().addsRecentFaces && !m_faces->generate(engine().now())) {
+        if (errorText)
+            *errorText = QStringLiteral("snapshots: the recent face snapshots could not be stored");
+        return false;
+    }
     return true;
 }
 

@@ -339,8 +339,11 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
             return reply(false, QStringLiteral("stats-event: cannot store the events"));
         }
     }
-    return db.commit() ? reply(true, QString(), int(count))
-                       : reply(false, QStringLiteral("stats-event: no commit"));
+    if (!db.commit()) {
+        db.rollback();
+        return reply(false, QStringLiteral("stats-event: no commit"));
+    }
+    return reply(true, QString(), int(count));
 }
 
 } // namespace demo

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -42,6 +44,7 @@ private slots:
     void sessionEndRemovesWhatNoPersonNames();
     void onlyTheUploadersOwnPendingUploadsGo();
     void startRemovesWhatAnEarlierRunLeft();
+    void removalTheStoreRefusesRemovesNothing();
 
 private:
     int login(const char *user, const char *password);
@@ -224,6 +227,39 @@ void TestPendingUploads::startRemovesWhatAnEarlierRunLeft()
     QVERIFY(!QFileInfo::exists(left));
     QVERIFY(QFileInfo::exists(stored("register/defaultPackage/20.jpg")));
     QVERIFY(QFileInfo::exists(otherFolder));
+}
+
+// While another connection holds the database's write lock, a removal is
+// an error and removes no file (who uploaded them could not be forgotten);
+// the same removal goes through once the lock is gone.
+void TestPendingUploads::removalTheStoreRefusesRemovesNothing()
+{
+    const int admin = login("admin", "admin123");
+    QVERIFY(admin > 0);
+    const QStringList names { "register/defaultPackage/30.jpg", "register/defaultPackage/31.jpg" };
+    for (const QString &name : names)
+        QVERIFY(upload(admin, name));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        db.setDatabaseName(m_options.dataDir + QStringLiteral("/platform.db"));
+        QVERIFY(db.open());
+        QSqlQuery lock(db);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        int removed = -1;
+        const int code = removeUploads(admin, names, &removed);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(code, -6048);
+        QCOMPARE(removed, 0);
+        for (const QString &name : names)
+            QVERIFY2(QFileInfo::exists(stored(name)), qPrintable(name));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+    int removed = -1;
+    QCOMPARE(removeUploads(admin, names, &removed), 0);
+    QCOMPARE(removed, 2);
+    for (const QString &name : names)
+        QVERIFY2(!QFileInfo::exists(stored(name)), qPrintable(name));
+    KPT_Logout("admin", admin);
 }
 
 CORVANE_TEST_MAIN(TestPendingUploads)
