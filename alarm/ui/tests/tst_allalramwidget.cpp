@@ -81,6 +81,19 @@ QByteArray seed()
     return QJsonDocument(fixture).toJson();
 }
 
+// The other subsystems' result pages, as test pages noted in made in
+// the order the frame makes them.
+void registerKindPages(QList<TestKindPage *> &made)
+{
+    for (const char *name : { AlarmSearchNeighbours::OverTemperatureAlarm, AlarmSearchNeighbours::CompareAlarm,
+             AlarmSearchNeighbours::LicensePlateAlmRetrieval })
+        NeighbourRegistry::registerNeighbour(QLatin1String(name), [&made](QWidget *parent, const QVariantList &) {
+            auto *page = new TestKindPage(parent);
+            made.append(page);
+            return page;
+        });
+}
+
 } // namespace
 
 // The alarm search frame as the searcher sees it: the first search, the
@@ -236,13 +249,7 @@ void TestAllAlramWidget::onlyTheChannelPageDownloads()
 void TestAllAlramWidget::kindsFollowRegisteredPagesAndPrivileges()
 {
     QList<TestKindPage *> made;
-    for (const char *name : { AlarmSearchNeighbours::OverTemperatureAlarm, AlarmSearchNeighbours::CompareAlarm,
-             AlarmSearchNeighbours::LicensePlateAlmRetrieval })
-        NeighbourRegistry::registerNeighbour(QLatin1String(name), [&made](QWidget *parent, const QVariantList &) {
-            auto *page = new TestKindPage(parent);
-            made.append(page);
-            return page;
-        });
+    registerKindPages(made);
     showFrame();
     QCOMPARE(made.size(), 3);
     // 13 without 14: no over-temperature or comparison kind, but licence plates.
@@ -279,13 +286,7 @@ void TestAllAlramWidget::kindsFollowRegisteredPagesAndPrivileges()
 void TestAllAlramWidget::libraryFiltersOnlyWhereItShows()
 {
     QList<TestKindPage *> made;
-    for (const char *name : { AlarmSearchNeighbours::OverTemperatureAlarm, AlarmSearchNeighbours::CompareAlarm,
-             AlarmSearchNeighbours::LicensePlateAlmRetrieval })
-        NeighbourRegistry::registerNeighbour(QLatin1String(name), [&made](QWidget *parent, const QVariantList &) {
-            auto *page = new TestKindPage(parent);
-            made.append(page);
-            return page;
-        });
+    registerKindPages(made);
     QVERIFY(m_platform->login());
     showFrame();
     QCOMPARE(made.size(), 3);
