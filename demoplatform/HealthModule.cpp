@@ -203,9 +203,11 @@ bool HealthModule::addReading(const PlatformStore &store, int personId, qint64 a
 bool HealthModule::confirmReading(
     const PlatformStore &store, int personId, qint64 atSeconds, double celsius, int reasonId)
 {
+    // Of several readings in that second (alarms of one person close
+    // together) the first one not confirmed yet.
     QSqlQuery q = store.query(QStringLiteral(
         "UPDATE health_temperatures SET temperature = ?, reason_id = ? WHERE id = (SELECT id FROM "
-        "health_temperatures WHERE person_id = ? AND at = ? ORDER BY id LIMIT 1)"));
+        "health_temperatures WHERE person_id = ? AND at = ? ORDER BY reason_id <> 0, id LIMIT 1)"));
     q.addBindValue(celsius);
     q.addBindValue(qMax(0, reasonId));
     q.addBindValue(personId);

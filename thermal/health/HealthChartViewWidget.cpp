@@ -39,7 +39,7 @@ constexpr double kHighest = 41.0;
 // marker and the value tip shown over it stay inside the plot.
 constexpr double kHeadroom = 0.5;
 // At most this many steps between the scale's labels.
-constexpr int kMostSteps = 10;
+constexpr double kMostSteps = 10;
 constexpr int kDays = 7;
 constexpr int kWideWidget = 1070;
 const QColor kBlue(66, 115, 246);
@@ -172,6 +172,9 @@ QMap<QString, double> HealthChartViewWidget::aggregate(bool isHours)
     QMap<QString, QString> &sums = isHours ? m_hourMap : m_dayMap;
     sums.clear();
     for (const ST_PersonTemperature &reading : m_readings) {
+        // A broken answer's value that is no number at all has no place.
+        if (!std::isfinite(reading.temperature))
+            continue;
         const QString time = QString::fromStdString(reading.time);
         const QString key = isHours ? time.mid(5, 8).replace(QLatin1Char(' '), QLatin1Char('#')) : time.mid(5, 5);
         const double value = QString::number(reading.temperature, 'f', 1).toDouble();
@@ -227,12 +230,14 @@ HealthChartViewWidget::ScaleRange HealthChartViewWidget::scaleRange(double lowes
 {
     double bottom = qMin(kLowest, std::floor(lowest - kHeadroom));
     double top = qMax(kHighest, std::ceil(highest + kHeadroom));
-    // Whole-degree steps, wider ones on a wide scale, the ends on a step.
-    int step = 1;
-    for (int wider : { 2, 5, 10, 20, 50, 100 }) {
-        if ((top - bottom) / step <= kMostSteps)
+    // Whole-degree steps of 1, 2 or 5 times a power of ten, the ends on a
+    // step: the finest that needs at most kMostSteps of them.
+    static const int kMantissas[] = { 1, 2, 5 };
+    double step = 1;
+    for (int i = 0; i < 3 * 308; ++i) {
+        step = kMantissas[i % 3] * std::pow(10.0, i / 3);
+        if (std::ceil(top / step) - std::floor(bottom / step) <= kMostSteps)
             break;
-        step = wider;
     }
     bottom = std::floor(bottom / step) * step;
     top = std::ceil(top / step) * step;

@@ -236,6 +236,8 @@ private slots:
     void seededWeekAndHours();
     void everyReadingAtItsValue_data();
     void everyReadingAtItsValue();
+    void scaleHoldsEveryPoint_data();
+    void scaleHoldsEveryPoint();
     void normalBoundAndBeforeBounds();
     void hoverTip();
     void narrowViewAndReset();
@@ -960,6 +962,33 @@ void TestHealthRecords::everyReadingAtItsValue()
     // The tip of the highest point reads its value.
     chart.slotPointHoverd(hours.first(), true);
     QCOMPARE(chart.tipLabel()->text(), QString::number(points.first().y(), 'f', 1) + QStringLiteral("\u00b0C"));
+}
+
+void TestHealthRecords::scaleHoldsEveryPoint_data()
+{
+    // The lowest and highest point; the scale's ends and label count.
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("inside 35 to 41") << 36.2 << 38.9 << 35.0 << 41.0 << 7;
+    QTest::newRow("at 41") << 36.2 << 41.0 << 35.0 << 42.0 << 8;
+    QTest::newRow("a misread") << 29.5 << 36.9 << 28.0 << 42.0 << 8;
+    QTest::newRow("a broken reading") << 36.5 << 1.0e12 << 0.0 << 1.2e12 << 7;
+}
+
+void TestHealthRecords::scaleHoldsEveryPoint()
+{
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    QFETCH(double, bottom);
+    QFETCH(double, top);
+    QFETCH(int, ticks);
+    const HealthChartViewWidget::ScaleRange scale = HealthChartViewWidget::scaleRange(lowest, highest);
+    QCOMPARE(scale.bottom, bottom);
+    QCOMPARE(scale.top, top);
+    QCOMPARE(scale.ticks, ticks);
 }
 
 void TestHealthRecords::normalBoundAndBeforeBounds()
