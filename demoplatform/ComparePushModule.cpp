@@ -6,6 +6,7 @@
 
 #include "AlarmModule.h"
 #include "AttendanceModule.h"
+#include "CompareRecordsModule.h"
 #include "ControlArgs.h"
 #include "HealthModule.h"
 #include "ModuleSupport.h"
@@ -202,8 +203,8 @@ QString ComparePushModule::ensurePersonFace(int personId, QJsonObject *person)
     return face;
 }
 
-bool ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person,
-    int personId, const QString &scene, const QByteArray &faceKey)
+bool ComparePushModule::keepRecords(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
+    int personId, const QString &scene, const QByteArray &faceKey, QString *errorText)
 {
     // The face snapshot and the comparison, as the searches list them.
     const OstrelSnapTargetSource &source = info.snap.source;
@@ -234,7 +235,42 @@ bool ComparePushModule::keepRecords(const OstrelCompareNotifyInfo &info, const Q
     compared.addBindValue(person.value(QLatin1String("certificate_number")).toString(QStringLiteral("")));
     compared.addBindValue(QString::fromStdString(info.channel_uid));
     compared.addBindValue(compactJson(ostrel::recordToJson(info)));
-    return compared.exec();
+    if (!compared.exec()) {
+        if (errorText)
+            *errorText = QStringLiteral("the snapshot's comparison could not be stored");
+        return false;
+    }
+
+    // The comparison record the searches list: this face as pushed, with
+    // the comparison alarm it raised, so that every page reads one record.
+    OstrelCompareResultPersonInfo matched;
+    if (personId > 0) {
+        matched.set_person_id(personId);
+        matched.set_name(person.value(QLatin1String("name")).toString().toStdString());
+        matched.set_gender(person.value(QLatin1String("sex")).toInt());
+        matched.set_person_picture_url(person.value(QLatin1String("face_picture_url")).toString().toStdString());
+        matched.set_library_id(person.value(QLatin1String("person_group_id")).toInt());
+    } else {
+        matched.set_person_id(kStrangerId);
+        matched.set_library_id(-1);
+    }
+    OstrelCompareResultSnapFaceInfo face;
+    face.set_snap_url(source.snap_url);
+    face.set_similarity(personId > 0 ? info.similarity : 0.0f);
+    const bool isMeasured = source.temperature_valid == 1;
+    face.set_temperature(isMeasured ? source.temperature : 0.0);
+    const double limit = job.hasThreshold ? job.threshold : CompareRecordsModule::kOverThreshold;
+    face.set_over_temperature(isMeasured && source.temperature >= limit ? 1 : 0);
+    OstrelSnapCompareResult result;
+    result.set_server_uid(job.serverUid.toStdString());
+    result.set_channel_uid(info.channel_uid);
+    result.set_capture_time(info.time);
+    result.set_person(matched);
+    result.set_snap(face);
+    return CompareRecordsModule::keepPushed(store(), result,
+        personId > 0 ? person.value(QLatin1String("person_type_id")).toInt() : 0,
+        personId > 0 ? person.value(QLatin1String("certificate_number")).toString() : QString(),
+        job.isOverTemperature ? 0 : source.alarm_id, errorText);
 }
 
 QString ComparePushModule::storeScene(
@@ -623,9 +659,10 @@ bool ComparePushModule::pushOne(Push &job, int index, QString *errorText, Pushed
             pushed->person = face;
         }
         if (!job.isAttendance
-            && !keepRecords(info, person, isStranger ? 0 : personId, scene,
-                job.isServerKnown ? FaceSearchKey::ofImage(snapshot) : QByteArray())) {
-            *errorText = QStringLiteral("the snapshot's records could not be stored");
+            && !keepRecords(job, info, person, isStranger ? 0 : personId, scene,
+                job.isServerKnown ? FaceSearchKey::ofImage(snapshot) : QByteArray(), errorText)) {
+            if (errorText->isEmpty())
+                *errorText = QStringLiteral("the snapshot's records could not be stored");
             return false;
         }
         message.compares.push_back(info);

@@ -26,7 +26,9 @@ namespace demo {
 // at or above it): the alarm is stored in AlarmModule's alarm_records with
 // its row by alarm id (snapshots_compare_alarms, overtemperature_alarms)
 // naming the snapshot and the person's library picture, and the snapshot's
-// source carries the alarm id. Both kinds are pushed as alarms too
+// source carries the alarm id. Each pushed face is also the comparison
+// record the searches list (CompareRecordsModule::keepPushed), with its
+// comparison alarm. Both kinds are pushed as alarms too
 // (OstrelAlarmNotifyMessage), to the sessions that get the snapshot.
 // An unknown --server-uid keeps no snapshot: the client cannot reach it.
 // Engine thread only.
@@ -85,11 +87,12 @@ private:
         OstrelCompareNotifyInfo &info, Pushed *pushed);
     int firstPersonId() const;
     QString ensurePersonFace(int personId, QJsonObject *person);
+    // Keeps the face snapshot, its comparison and its comparison record.
     // scene: the stored scene picture (empty: the snapshot is its own scene);
     // faceKey: the face's search key, kept with it so that no search has to
-    // read the picture.
-    bool keepRecords(const OstrelCompareNotifyInfo &info, const QJsonObject &person, int personId,
-        const QString &scene, const QByteArray &faceKey);
+    // read the picture. False, with the reason, when the record was not kept.
+    bool keepRecords(const Push &job, const OstrelCompareNotifyInfo &info, const QJsonObject &person,
+        int personId, const QString &scene, const QByteArray &faceKey, QString *errorText);
     // Draws and stores the scene of a snapshot with its faces and lists
     // them; the scene's remote name, or empty when a picture or its list
     // failed.

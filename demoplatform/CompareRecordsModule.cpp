@@ -13,7 +13,6 @@
 #include <OstrelMessages.h>
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -70,12 +69,11 @@ CompareRecordsModule::CompareRecordsModule(PlatformEngine &engine)
 {
 }
 
-QVector<CompareRecordsModule::Source> CompareRecordsModule::sources(QStringList channelUids) const
+QVector<CompareRecordsModule::Source> CompareRecordsModule::sources() const
 {
-    if (channelUids.isEmpty()) {
-        for (const char *uid : kChannels)
-            channelUids << QString::fromLatin1(uid);
-    }
+    QStringList channelUids;
+    for (const char *uid : kChannels)
+        channelUids << QString::fromLatin1(uid);
     QVector<Source> found;
     const QJsonArray servers = store().document(QStringLiteral("analysisServers")).toArray();
     for (const QString &channelUid : qAsConst(channelUids)) {
@@ -126,10 +124,9 @@ bool CompareRecordsModule::createTables(QString *errorText)
     return count <= 0 || storeRecords(count, span, errorText);
 }
 
-bool CompareRecordsModule::storeRecords(
-    int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids, bool withAlarms)
+bool CompareRecordsModule::storeRecords(int count, qint64 spanSeconds, QString *errorText)
 {
-    const QVector<Source> channels = sources(channelUids);
+    const QVector<Source> channels = sources();
     QVector<Person> persons;
     QSqlQuery members = store().query(
         QStringLiteral("SELECT id, group_id, record FROM library_members WHERE kind = ? ORDER BY id"));
@@ -213,7 +210,7 @@ bool CompareRecordsModule::storeRecords(
         insert.addBindValue(snap.get_over_temperature());
         insert.addBindValue(compactJson(ostrel::recordToJson(result)));
         int alarmId = 0;
-        if (withAlarms && isRegistered && snap.get_similarity() >= kAlarmSimilarity
+        if (isRegistered && snap.get_similarity() >= kAlarmSimilarity
             && !storeAlarm(source, result, n, &alarmId, errorText))
             return false;
         insert.addBindValue(alarmId);
@@ -277,22 +274,26 @@ bool CompareRecordsModule::storeAlarm(
 QVector<ControlEntry> CompareRecordsModule::controls()
 {
     // "compare --store-only" is answered here; a push is the push module's,
-    // and once it succeeded its channel keeps comparison records too.
-    const ControlObserver keepPushRecords = [this](const ControlArgs &args, const QJsonObject &) {
-        storePushRecords(args);
-    };
-    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return storeOnly(args); } },
-        { QStringLiteral("compare"), nullptr, keepPushRecords },
-        { QStringLiteral("overtemp"), nullptr, keepPushRecords } };
+    // which keeps the records of what it pushed (keepPushed).
+    return { { QStringLiteral("compare"), [this](const ControlArgs &args) { return storeOnly(args); } } };
 }
 
-void CompareRecordsModule::storePushRecords(const ControlArgs &args)
+bool CompareRecordsModule::keepPushed(const PlatformStore &store, const OstrelSnapCompareResult &result,
+    int personType, const QString &certificate, int alarmId, QString *errorText)
 {
-    const QString channelUid = args.value(QStringLiteral("channel"));
-    const int count = int(qBound<qint64>(1, args.number(QStringLiteral("count"), 1), 100000));
-    QString why;
-    if (StoreTransaction::run(store().database(), [&] { return storeRecords(count, 1, &why, { channelUid }, false); }) != 0)
-        qWarning() << "comparison records of a push:" << why;
+    QSqlQuery insert = store.query(
+        QStringLiteral("INSERT INTO compare_records(capture_time, channel_uid, person_id, person_type, library_id, "
+                       "certificate_number, over_temperature, record, alarm_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value : QVariantList { QString::fromStdString(result.get_capture_time()),
+             QString::fromStdString(result.get_channel_uid()), result.get_person().get_person_id(), personType,
+             result.get_person().get_library_id(), certificate.isNull() ? QStringLiteral("") : certificate,
+             result.get_snap().get_over_temperature(), compactJson(ostrel::recordToJson(result)), alarmId })
+        insert.addBindValue(value);
+    if (insert.exec())
+        return true;
+    if (errorText)
+        *errorText = QStringLiteral("comparison record: %1").arg(insert.lastError().text());
+    return false;
 }
 
 QJsonObject CompareRecordsModule::storeOnly(const ControlArgs &args)

@@ -16,9 +16,10 @@ namespace demo {
 // temperature, and both pictures in the store of the analysis server that
 // owns the channel. At every start the hours since the newest record (at
 // most the last 24) are filled with records; "ctl compare --store-only"
-// adds more without pushing anything; every other "ctl compare" and
-// "ctl overtemp" stores records of its channel and is then handed on to the
-// module that pushes it. Registered matches of a high
+// adds more without pushing anything. Every other "ctl compare" and
+// "ctl overtemp" is the push module's: it keeps one record of each face it
+// pushes (keepPushed), the very person, score, temperature, pictures and
+// alarm the push carries. Registered matches of a high
 // similarity are also stored as comparison alarms (untreated, in
 // processing or processed, in turn), which alarm processing changes.
 class CompareRecordsModule : public PlatformModule
@@ -47,21 +48,23 @@ public:
     static int answerAlarms(PlatformStore &store, const Holdings &held,
         const OstrelGetCompareAlarmRequestMessage &request, OstrelGetCompareAlarmResponseMessage &response);
 
+    // Keeps the record of one pushed face as the push described it: the
+    // person's type and certificate number for the search's conditions,
+    // and the comparison alarm it raised (0 for none).
+    static bool keepPushed(const PlatformStore &store, const OstrelSnapCompareResult &result, int personType,
+        const QString &certificate, int alarmId, QString *errorText);
+
 private:
     struct Source;
     bool storeAlarm(const Source &source, const OstrelSnapCompareResult &result, int n, int *alarmId,
         QString *errorText);
-    // The given channels (the face cameras and the body-temperature device
-    // when none are given) with their analysis servers.
-    QVector<Source> sources(QStringList channelUids = {}) const;
+    // The face cameras and the body-temperature device with their analysis
+    // servers.
+    QVector<Source> sources() const;
     // Stores count records spread evenly over the given span, ending now,
-    // going round the channels.
-    // withAlarms: strong matches of registered persons also become
-    // comparison alarms (a push stores its own alarm, so its records do not).
-    bool storeRecords(int count, qint64 spanSeconds, QString *errorText, const QStringList &channelUids = {},
-        bool withAlarms = true);
-    // A successful push's channel keeps as many records as it pushed faces.
-    void storePushRecords(const ControlArgs &args);
+    // going round the channels; strong matches of registered persons also
+    // become comparison alarms.
+    bool storeRecords(int count, qint64 spanSeconds, QString *errorText);
     QJsonObject storeOnly(const ControlArgs &args);
 
     int m_sequence = 0;

@@ -134,7 +134,8 @@ bool HealthModule::seed(const QJsonObject &fixture, QString *errorText)
 
 // Every library person gets the same week: no data today - 3 (a gap),
 // one reading below 30 on today - 6, a day averaging above 41 on
-// today - 5, and readings over several hours of today - 4.
+// today - 5, and readings over several hours of today - 4. A reading over
+// the normal maximum carries one of the three seeded reasons.
 bool HealthModule::seedReadings(qint64 today) const
 {
     QSqlQuery persons = store().query(
@@ -153,11 +154,13 @@ bool HealthModule::seedReadings(qint64 today) const
     static const Reading kWeek[] = { { 6, 8, 36.5 }, { 6, 12, 29.5 }, { 6, 17, 36.7 }, { 5, 9, 42.5 },
         { 5, 15, 42.9 }, { 4, 7, 36.4 }, { 4, 9, 36.6 }, { 4, 11, 37.0 }, { 4, 14, 37.8 }, { 4, 18, 36.9 },
         { 2, 8, 36.6 }, { 2, 16, 37.5 }, { 1, 10, 36.8 } };
+    const double normalMax = normalMaximum(store());
     for (int personId : ids) {
         for (const Reading &r : kWeek) {
             const double celsius = r.celsius + (r.celsius > 30 && r.celsius < 41 ? (personId % 3) / 10.0 : 0);
             const qint64 at = today - r.daysAgo * 86400 + r.hour * 3600 + (personId % 50) * 60;
-            if (!addReading(store(), personId, at, celsius))
+            const int reasonId = celsius > normalMax ? 1 + (personId + r.daysAgo + r.hour) % 3 : 0;
+            if (!addReading(store(), personId, at, celsius, reasonId))
                 return false;
         }
     }
@@ -185,20 +188,21 @@ bool HealthModule::seedExams(const QJsonArray &exams) const
     return true;
 }
 
-bool HealthModule::addReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius)
+bool HealthModule::addReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius, int reasonId)
 {
     int added = 0;
-    return insertReading(store, personId, atSeconds, celsius, &added) && added == 1;
+    return insertReading(store, personId, atSeconds, celsius, reasonId, &added) && added == 1;
 }
 
-bool HealthModule::insertReading(
-    const PlatformStore &store, int personId, qint64 atSeconds, double celsius, int *added)
+bool HealthModule::insertReading(const PlatformStore &store, int personId, qint64 atSeconds, double celsius,
+    int reasonId, int *added)
 {
     QSqlQuery q = store.query(
         QStringLiteral("INSERT INTO health_temperatures(person_id, group_id, at, temperature, reason_id) "
-                       "SELECT id, group_id, ?, ?, 0 FROM library_members WHERE kind = ? AND id = ?"));
+                       "SELECT id, group_id, ?, ?, ? FROM library_members WHERE kind = ? AND id = ?"));
     q.addBindValue(atSeconds);
     q.addBindValue(celsius);
+    q.addBindValue(qMax(0, reasonId));
     q.addBindValue(kPersonKind);
     q.addBindValue(personId);
     if (!q.exec())
@@ -207,8 +211,29 @@ bool HealthModule::insertReading(
     return true;
 }
 
+bool HealthModule::confirmReading(
+    const PlatformStore &store, int personId, qint64 atSeconds, double celsius, int reasonId)
+{
+    // Of several readings in that second (alarms of one person close
+    // together) the first one not confirmed yet.
+    QSqlQuery q = store.query(QStringLiteral(
+        "UPDATE health_temperatures SET temperature = ?, reason_id = ? WHERE id = (SELECT id FROM "
+        "health_temperatures WHERE person_id = ? AND at = ? ORDER BY reason_id <> 0, id LIMIT 1)"));
+    q.addBindValue(celsius);
+    q.addBindValue(qMax(0, reasonId));
+    q.addBindValue(personId);
+    q.addBindValue(atSeconds);
+    if (!q.exec())
+        return false;
+    if (q.numRowsAffected() == 1)
+        return true;
+    int added = 0;
+    return insertReading(store, personId, atSeconds, celsius, reasonId, &added);
+}
+
 bool HealthModule::addDiagnosis(const PlatformStore &store, int personId, const QString &serverUid,
-    const QString &pictureUrl, const QString &handler, int illness, double celsius, const QString &time)
+    const QString &pictureUrl, const QString &handler, int illness, double celsius, const QString &time,
+    qint64 measuredAt, int reasonId)
 {
     QSqlQuery q = store.query(
         QStringLiteral("INSERT INTO health_overtemp_diagnoses(person_id, server_uid, picture_url, handler, "
@@ -218,12 +243,16 @@ bool HealthModule::addDiagnosis(const PlatformStore &store, int personId, const 
         q.addBindValue(v);
     if (!q.exec())
         return false;
-    // The temperature a diagnosis names was measured then: the record, the
-    // trend chart and the search by last measurement see it as a reading.
-    // A person no longer in the libraries keeps the diagnosis alone.
+    // The temperature a diagnosis names is one reading: the record, the
+    // trend chart, the search by last measurement and the statistics see
+    // it once. A processed alarm's measurement is already a reading (the
+    // measured face); a diagnosis of its own was measured at its time. A
+    // person no longer in the libraries keeps the diagnosis alone.
+    if (measuredAt >= 0)
+        return confirmReading(store, personId, measuredAt, celsius, reasonId);
     qint64 at = 0;
     int added = 0;
-    return !TimeText::toSeconds(time, false, at) || insertReading(store, personId, at, celsius, &added);
+    return !TimeText::toSeconds(time, false, at) || insertReading(store, personId, at, celsius, reasonId, &added);
 }
 
 QString HealthModule::firstServerUid() const
@@ -259,9 +288,9 @@ QString HealthModule::drawSnapshot(const QString &serverUid, int personId, const
     return StoredFile::saveImage(snapshot, path, "JPG", 90) ? relative : QString();
 }
 
-double HealthModule::normalMaximum() const
+double HealthModule::normalMaximum(const PlatformStore &store)
 {
-    QSqlQuery q = store().query(
+    QSqlQuery q = store.query(
         QStringLiteral("SELECT json_extract(value, '$.normal_max') FROM analysissettings_values WHERE key = ?"));
     q.addBindValue(QStringLiteral("temperature"));
     if (q.exec() && q.next() && !q.value(0).isNull())
@@ -439,7 +468,7 @@ int HealthModule::searchArchives(const OstrelGetHealthArchiveRequestMessage &req
         q.addBindValue(v);
     if (!q.exec())
         return kBadParameter;
-    const double normalMax = normalMaximum();
+    const double normalMax = normalMaximum(store());
     std::vector<PersonHealthRecord> rows;
     int abnormal = 0;
     while (q.next()) {

@@ -9,6 +9,7 @@
 #include "PlatformSession.h"
 #include "PlatformStore.h"
 #include "StoreTransaction.h"
+#include "TimeText.h"
 
 #include <OstrelJson.h>
 #include <OstrelMessages.h>
@@ -249,14 +250,23 @@ QVector<HandlerEntry> OverTemperatureModule::handlers()
                     if (!write.exec())
                         return StoreTransaction::kFailedCode;
                     // A confirmed over temperature of a registered person
-                    // becomes a diagnosis of the person's health archive.
+                    // becomes a diagnosis of the person's health archive:
+                    // the alarm's measurement, whose reading takes the
+                    // confirmed temperature and reason (not a second one).
                     const int personId = row.value(QLatin1String("person_id")).toInt(kUnset);
                     if (step.get_confirmation() == kConfirmedOverTemperature && personId > 0) {
-                        const double celsius = step.get_actual_temperature();
+                        // No actual temperature given: the measured one stands.
+                        // The wire's float, to the hundredth it was given with.
+                        const double celsius = step.get_actual_temperature() > 0
+                            ? qRound(double(step.get_actual_temperature()) * 100) / 100.0
+                            : row.value(QLatin1String("measured_temperature")).toDouble();
+                        qint64 measuredAt = -1;
+                        if (!TimeText::toSeconds(alarm.value(QLatin1String("alarm_time")).toString(), false, measuredAt))
+                            measuredAt = -1;
                         if (!HealthModule::addDiagnosis(store(), personId,
-                                row.value(QLatin1String("server_uid")).toString(),
-                                row.value(QLatin1String("snap_picture_url")).toString(), context.userName,
-                                celsius >= kSeriousCelsius ? 1 : 0, celsius, now))
+                            row.value(QLatin1String("server_uid")).toString(),
+                            row.value(QLatin1String("snap_picture_url")).toString(), context.userName,
+                            celsius >= kSeriousCelsius ? 1 : 0, celsius, now, measuredAt, step.get_reason_id()))
                             return StoreTransaction::kFailedCode;
                     }
                     if (isInRecords) {

@@ -16,6 +16,14 @@ const char *const kLabelFormats[] = { "", "yyyy-MM", "yyyy-MM-dd", "yyyy-MM-dd H
 
 const char *const kGroupColumns[] = { "label", "subject", "org_id", "code", "major", "attr" };
 
+// The health archives' readings in the columns of stats_counts, one count
+// each per unit; the bound value is the normal maximum.
+const char kReadings[] = "(SELECT 4 AS source, u.unit AS unit, strftime(u.format, t.at, 'unixepoch', 'localtime') "
+                         "AS label, t.group_id AS org_id, CAST(t.person_id AS TEXT) AS subject, CASE WHEN "
+                         "t.temperature > ? THEN (CASE WHEN t.reason_id > 0 THEN t.reason_id ELSE -1 END) ELSE 0 "
+                         "END AS code, 0 AS major, 0 AS attr, 1 AS count FROM health_temperatures t CROSS JOIN "
+                         "stats_units u)";
+
 bool isGroupColumn(const QString &column)
 {
     for (const char *known : kGroupColumns) {
@@ -117,11 +125,16 @@ QVector<StatisticsCounts::Row> StatisticsCounts::sum(
     // Only column names of the fixed list and placeholders go into the
     // text; every value is bound.
     const QString columns = groupBy.join(QStringLiteral(", "));
-    QString sql = QStringLiteral("SELECT %1%2SUM(count) FROM stats_counts WHERE source = ? AND unit = ? "
+    const bool isReadings = filter.source == EventSource::Temperature;
+    QString sql = QStringLiteral("SELECT %1%2SUM(count) FROM %4 WHERE source = ? AND unit = ? "
                                  "AND label BETWEEN ? AND ? AND major %3 0")
                       .arg(columns, columns.isEmpty() ? QString() : QStringLiteral(", "),
-                          filter.isAttributes ? QStringLiteral(">") : QStringLiteral("="));
-    QVariantList values { int(filter.source), filter.unit, filter.fromLabel, filter.toLabel };
+                          filter.isAttributes ? QStringLiteral(">") : QStringLiteral("="),
+                          isReadings ? QLatin1String(kReadings) : QLatin1String("stats_counts"));
+    QVariantList values;
+    if (isReadings)
+        values << filter.normalMaximum;
+    values << int(filter.source) << filter.unit << filter.fromLabel << filter.toLabel;
     if (!filter.subject.isEmpty()) {
         sql += QStringLiteral(" AND subject = ?");
         values << filter.subject;

@@ -15,7 +15,10 @@ enum class EventSource {
     Alarm = 1, // subject: device or channel uid; code: alarm type
     Online = 2, // subject: device or channel uid; code: the new state
     Snapshot = 3, // subject: channel uid; code: image kind; attributes 1-3
-    Temperature = 4, // subject: person id; organization: person group; code: reason, 0 normal
+    // The health archives' readings, not stored events: subject: person id;
+    // organization: the person's group then; code: 0 normal, above the
+    // normal maximum the reading's reason, -1 when none was given.
+    Temperature = 4,
 };
 
 // Which counts a statistics query sums.
@@ -41,13 +44,18 @@ struct CountFilter {
     // may query), besides orgIds, unless isAnyAllowedOrg.
     bool isAnyAllowedOrg = true;
     QVector<int> allowedOrgIds;
+    // Temperatures: a reading above it is over the limit.
+    double normalMaximum = 0;
 };
 
 // The events the statistics count (stats_events) and their running sums
 // per source, time unit, slot label, organization, subject, code and
 // snapshot attribute (stats_counts, kept by a trigger on every insert).
 // Queries read only the sums, so a week of a million events costs a scan
-// of at most a week of slots. Engine thread only.
+// of at most a week of slots. Temperatures are counted from the health
+// archives' readings themselves (health_temperatures), as they stand at
+// the query: a reading corrected or given its reason later, or a changed
+// normal maximum, counts as it now is. Engine thread only.
 class StatisticsCounts
 {
 public:

@@ -19,6 +19,10 @@ namespace demo {
 namespace {
 
 constexpr int kMaxEventsPerCommand = 2000000;
+// A stats-event temperature without --celsius: over the limit of the
+// seeded temperature parameters, or (--type 0) under it.
+constexpr double kOverLimitCelsius = 38.5;
+constexpr double kNormalCelsius = 36.5;
 
 // The stored alarms and snapshots as events: what a row of the table
 // gives, with "new" naming the row (times are local "yyyy-MM-dd HH:mm:ss";
@@ -27,21 +31,33 @@ struct StoredEventLink {
     const char *trigger;
     const char *table;
     const char *timeColumn;
-    const char *event; // source, at, org_id, subject, code
+    const char *event; // source, at, org_id, subject, code, a1, a2, a3
 };
+
+#define CORVANE_CHANNEL_ORG                                                                                    \
+    "COALESCE((SELECT d.org_id FROM channels c JOIN devices d ON d.id = c.device_id WHERE c.uid = "            \
+    "new.channel_uid), 0)"
 
 const StoredEventLink kStoredEventLinks[] = {
     { "stats_alarm_record", "alarm_records", "alarm_time",
         "1, CAST(strftime('%s', new.alarm_time, 'utc') AS INTEGER), "
         "COALESCE((SELECT org_id FROM devices WHERE id = new.device_id), 0), COALESCE(new.uid, ''), "
-        "COALESCE(new.alarm_type_code, 0)" },
+        "COALESCE(new.alarm_type_code, 0), 0, 0, 0" },
     { "stats_snapshot_stored", "snapshots_stored", "snap_time",
-        "3, CAST(strftime('%s', new.snap_time, 'utc') AS INTEGER), COALESCE((SELECT d.org_id FROM channels c "
-        "JOIN devices d ON d.id = c.device_id WHERE c.uid = new.channel_uid), 0), new.channel_uid, "
-        "new.kind" },
+        "3, CAST(strftime('%s', new.snap_time, 'utc') AS INTEGER), " CORVANE_CHANNEL_ORG ", new.channel_uid, "
+        "new.kind, 0, 0, 0" },
+    // Pedestrians and vehicles of the multi-object cameras, pushed or kept
+    // by the platform, with the attributes the traffic details count
+    // (vehicle type, brand, colour; age group, sex).
+    { "stats_snapshot_attributes", "snapshots_attributes", "snap_time",
+        "3, CAST(strftime('%s', new.snap_time, 'utc') AS INTEGER), " CORVANE_CHANNEL_ORG ", new.channel_uid, "
+        "new.kind, CASE new.kind WHEN 4 THEN new.vehicle_type ELSE new.age_group END, "
+        "CASE new.kind WHEN 4 THEN new.brand ELSE new.gender END, CASE new.kind WHEN 4 THEN new.color ELSE 0 END" },
 };
 
-const QString kEventInsert = QStringLiteral("INSERT INTO stats_events(source, at, org_id, subject, code) ");
+#undef CORVANE_CHANNEL_ORG
+
+const QString kEventInsert = QStringLiteral("INSERT INTO stats_events(source, at, org_id, subject, code, a1, a2, a3) ");
 
 QString triggerOf(const StoredEventLink &link)
 {
@@ -112,9 +128,11 @@ StatisticsModule::~StatisticsModule() = default;
 
 bool StatisticsModule::createTables(QString *errorText)
 {
-    // Temperatures count by the face libraries' persons and groups; the
-    // health archives' own persons no longer feed them.
+    // Temperatures are the health archives' readings, read where they are
+    // kept: the events of them that earlier stores counted go.
     QStringList statements = StatisticsCounts::schema();
+    statements << QStringLiteral("DELETE FROM stats_events WHERE source = 4")
+               << QStringLiteral("DELETE FROM stats_counts WHERE source = 4");
     statements << QStringLiteral("DROP TRIGGER IF EXISTS stats_health_reading");
     for (const char *trigger : kLinkTriggers)
         statements << QLatin1String(trigger);
@@ -145,8 +163,6 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
     const QJsonArray snapChannels = own.value(QStringLiteral("snapChannels")).toArray();
     const int hours = own.value(QStringLiteral("hours")).toInt(24);
     const qint64 hourStart = QDateTime::currentSecsSinceEpoch() / 3600 * 3600;
-    if (!seedTemperatures(own.value(QStringLiteral("readingDays")).toInt(7)))
-        return false;
     QSqlQuery channels = store().query(QStringLiteral(
         "SELECT c.uid, d.org_id, d.state FROM channels c JOIN devices d ON d.id = c.device_id ORDER BY c.id"));
     if (alarmTypes.isEmpty() || !channels.exec())
@@ -173,34 +189,6 @@ bool StatisticsModule::seedEvents(const QJsonObject &own)
                 snapAttributes(imageType, n + k, attributes);
                 if (!m_counts->addEvent(EventSource::Snapshot, at + k * 60, orgId, uid, imageType,
                         attributes[0], attributes[1], attributes[2]))
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Three readings a day for every person of the face libraries over the days
-// before the first start, counted under the person's group; now and then
-// one is over the limit for one of the three reasons.
-bool StatisticsModule::seedTemperatures(int days) const
-{
-    QSqlQuery persons = store().query(
-        QStringLiteral("SELECT id, group_id FROM library_members WHERE kind = 1 ORDER BY id"));
-    if (!persons.exec())
-        return false;
-    QVector<QPair<int, int>> people;
-    while (persons.next())
-        people.append({ persons.value(0).toInt(), persons.value(1).toInt() });
-    const QDateTime today(QDate::currentDate(), QTime(0, 0));
-    for (int day = 1; day <= days; ++day) {
-        const qint64 midnight = today.addDays(-day).toSecsSinceEpoch();
-        for (const auto &person : people) {
-            for (int k = 0; k < 3; ++k) {
-                const int reasonId = (person.first * 5 + day * 3 + k) % 7 == 0 ? 1 + (person.first + day + k) % 3 : 0;
-                const qint64 at = midnight + 8 * 3600 + k * 4 * 3600 + person.first * 7 * 60;
-                if (!m_counts->addEvent(EventSource::Temperature, at, person.second,
-                        QString::number(person.first), reasonId))
                     return false;
             }
         }
@@ -253,7 +241,9 @@ QVector<ControlEntry> StatisticsModule::controls()
 
 // stats-event --source alarm|online|snap|temperature [--uid U | --person P]
 //   [--type N] [--count N] [--at "yyyy-MM-dd HH:mm:ss"] [--spread-hours H]
-//   [--major M --value V] (snapshots only) [--celsius T] (temperatures only)
+//   [--major M --value V] (snapshots only) [--celsius T] (temperatures only:
+//   readings of the person's health archive, of T or else over the limit,
+//   with --type as their over-temperature reason; --type 0 a normal one)
 // Without --uid (or --person) the events go round every channel (or
 // person); with --spread-hours they are spread evenly over the hours
 // before --at (default now), else all fall at that moment.
@@ -289,10 +279,14 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
             && !TimeText::toSeconds(args.value(QStringLiteral("at")), false, at)))
         return reply(false, QStringLiteral("stats-event: bad --count, --type, --spread-hours or --at"));
 
-    // --celsius T: temperature events with that reading.
+    // A temperature is a reading of the person's health archive: of
+    // --celsius T, else over the limit for a reason (--type) or normal for
+    // --type 0.
     const bool hasCelsius = args.has(QStringLiteral("celsius"));
     bool isCelsiusOk = true;
-    const double celsius = args.value(QStringLiteral("celsius")).toDouble(&isCelsiusOk);
+    const double celsius = hasCelsius ? args.value(QStringLiteral("celsius")).toDouble(&isCelsiusOk)
+        : type != 0                   ? kOverLimitCelsius
+                                      : kNormalCelsius;
     if (hasCelsius && (source != EventSource::Temperature || !isCelsiusOk))
         return reply(false, QStringLiteral("stats-event: --celsius T goes with --source temperature"));
 
@@ -328,13 +322,12 @@ QJsonObject StatisticsModule::addEvents(const ControlArgs &args)
             if (major > 0)
                 attributes[majorSlot] = majorValue;
         }
-        // A temperature counts under the person's group at that moment.
-        const bool isStored = m_counts->addEvent(source, when, subject.second, subject.first, eventType,
-            attributes[0], attributes[1], attributes[2]);
-        // --celsius: the person's health archive keeps the reading too.
-        const bool isReadingStored = !hasCelsius
-            || HealthModule::addReading(store(), subject.first.toInt(), when, celsius);
-        if (!isStored || !isReadingStored) {
+        // A reading counts under the person's group at that moment.
+        const bool isStored = isPerson
+            ? HealthModule::addReading(store(), subject.first.toInt(), when, celsius, eventType)
+            : m_counts->addEvent(
+                source, when, subject.second, subject.first, eventType, attributes[0], attributes[1], attributes[2]);
+        if (!isStored) {
             db.rollback();
             return reply(false, QStringLiteral("stats-event: cannot store the events"));
         }

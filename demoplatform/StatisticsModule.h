@@ -35,7 +35,6 @@ public:
 private:
     QJsonObject addEvents(const ControlArgs &args);
     bool seedEvents(const QJsonObject &own);
-    bool seedTemperatures(int days) const;
     StatisticsQueries::Scope scopeOf(const RequestContext &context) const;
 
     std::unique_ptr<StatisticsCounts> m_counts;

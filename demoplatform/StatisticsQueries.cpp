@@ -1,5 +1,7 @@
 #include "StatisticsQueries.h"
 
+#include "HealthModule.h"
+
 #include "PageWindow.h"
 #include "PlatformStore.h"
 
@@ -136,6 +138,8 @@ bool StatisticsQueries::spanFilter(EventSource source, const OstrelStatisticsReq
         filter.codeMatch = CountFilter::CodeMatch::Equal;
         filter.code = kCameOnline;
     }
+    if (source == EventSource::Temperature)
+        filter.normalMaximum = HealthModule::normalMaximum(m_store);
     return StatisticsCounts::labels(
         request.query_type, request.start_time, request.end_time, filter.fromLabel, filter.toLabel);
 }
@@ -460,9 +464,10 @@ int StatisticsQueries::trafficOfOrgas(const OstrelMessage &message, OstrelRespon
     return 0;
 }
 
-// Temperatures count the readings over the limit, by person group (the
-// "organization" of a reading) or person; the code of a reading is its
-// over-temperature reason, 0 for a normal one.
+// Temperatures count the health archives' readings over the normal
+// maximum, by person group (the "organization" of a reading) or person; the
+// code of a reading is its over-temperature reason (-1 none given), 0 for a
+// normal one.
 
 int StatisticsQueries::readingDetails(
     CountFilter filter, std::vector<ST_TemperatureStatisticsDetail> &entries) const

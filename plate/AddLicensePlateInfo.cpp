@@ -401,6 +401,8 @@ void AddLicensePlateInfo::save()
             setTips(tr("TK_AddFailed") + manager->getLastErrorString(), ZqMessageBoxFlowDownWidget::Error);
             return;
         }
+        m_addedText = tr("TK_PlateAddedToLibrary").arg(plate, m_comboBoxPlateLib->isHidden()
+                ? QString() : m_comboBoxPlateLib->currentText());
         emit signalAddLicensePlateInfo();
         afterSave();
         return;

@@ -30,6 +30,9 @@ class AddLicensePlateInfo : public ZqDialog
 
 public:
     enum Flag { ViewMode = 2, NoSave = 4, NoCancel = 8 };
+    // setCurrentLibId with it: no library chosen, the operator chooses one
+    // (a recognised plate is added where he says, never silently).
+    static constexpr int kNoLibrary = -1;
 
     AddLicensePlateInfo(QWidget *parent, int flags, bool isCustomRowShown);
 
@@ -39,6 +42,9 @@ public:
     void setData(const OstrelArchive &record);
     void setLibNameText(const QString &text);
     void setTitleText(const QString &text);
+    // What the last confirmed add stored where: the plate and its library,
+    // for the opener's notice (the dialog itself has closed by then).
+    QString addedText() const { return m_addedText; }
     // The dialog's clock, for tests; invalid: the current time.
     void setNowForTest(const QDateTime &now) { m_testNow = now; }
 
@@ -71,7 +77,6 @@ private:
     void setCustomRowVisible(bool isVisible);
     // The chosen library; 1 when no library is listed at all, kNoLibrary
     // when none is chosen (none offered may take the plate).
-    static constexpr int kNoLibrary = -1;
     int chosenLibraryId() const;
     void save();
     // Whether a record built from the form holds what the loaded record
@@ -119,4 +124,5 @@ private:
     bool m_isCloseAfterSave = true;
     ZqTreeView *m_popupTree = nullptr; // owned by the combo box as its view
     QDateTime m_testNow;
+    QString m_addedText;
 };

@@ -669,6 +669,8 @@ void AiSearchWidget::slot_OperatorButtonClicked(ZqOperatorType type, const QStri
             connect(m_addDialog, &AddLicensePlateInfo::signalAddLicensePlateInfo, this,
                 &AiSearchWidget::slot_addToLibSuccess);
         }
+        // A found plate goes into the library the operator chooses.
+        m_addDialog->setCurrentLibId(AddLicensePlateInfo::kNoLibrary);
         m_addDialog->setData(archive);
         m_addDialog->showInCenter();
     } else if (type == OperatorReviewLicensePlateLib) {
@@ -709,7 +711,7 @@ void AiSearchWidget::showBigPicture(const Download &download)
 
 void AiSearchWidget::slot_addToLibSuccess()
 {
-    ZqMessageBoxFlowDownWidget::showMessage(tr("TK_AddSuccess"), this, ZqMessageBoxFlowDownWidget::Success);
+    ZqMessageBoxFlowDownWidget::showMessage(m_addDialog->addedText(), this, ZqMessageBoxFlowDownWidget::Success);
 }
 
 QString AiSearchWidget::proposedExportPath()

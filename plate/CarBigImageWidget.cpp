@@ -298,11 +298,14 @@ void CarBigImageWidget::slot_AddToLib(bool)
     archive.set_name(m_record.vehicle.plate_number);
     archive.set_valid_time_begin(recordText(kValidFrom).toStdString());
     archive.set_valid_time_end(recordText(kValidUntil).toStdString());
+    // A recognised plate goes into the library the operator chooses.
+    m_plateDialog->setCurrentLibId(AddLicensePlateInfo::kNoLibrary);
     m_plateDialog->setData(archive);
     m_plateDialog->showInCenter();
 }
 
 void CarBigImageWidget::slot_addToLibSuccess()
 {
-    ZqMessageBoxFlowDownWidget::showMessage(tr("TK_AddSuccess"), this, ZqMessageBoxFlowDownWidget::Success);
+    ZqMessageBoxFlowDownWidget::showMessage(
+        m_plateDialog->addedText(), this, ZqMessageBoxFlowDownWidget::Success);
 }

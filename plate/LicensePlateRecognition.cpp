@@ -8,6 +8,7 @@
 #include "LicensePlateDetails.h"
 #include "PlateValidity.h"
 #include "SnapshotDownloads.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqTableView.h"
 
 #include <KPTClientAIManager.h>
@@ -346,7 +347,17 @@ void LicensePlateRecognition::slotOperatorButtonClicked(ZqOperatorType type, con
             dialog = new AddLicensePlateInfo(nullptr, flags, false);
             dialog->setTitleText(isAdd ? tr("TK_AddLicensePlateInfo") : tr("TK_SeeLicensePlateInfo"));
             dialog->setWindowModality(Qt::ApplicationModal);
+            // The page says where the plate went once the platform took it.
+            if (isAdd) {
+                connect(dialog, &AddLicensePlateInfo::signalAddLicensePlateInfo, this, [this] {
+                    ZqMessageBoxFlowDownWidget::showMessage(
+                        m_addDialog->addedText(), this, ZqMessageBoxFlowDownWidget::Success);
+                });
+            }
         }
+        // A recognised plate goes into the library the operator chooses.
+        if (isAdd)
+            dialog->setCurrentLibId(AddLicensePlateInfo::kNoLibrary);
         dialog->setData(archive);
         if (!isAdd)
             dialog->setLibNameText(shown.library);

@@ -225,6 +225,10 @@
             <source>TK_ChooseAllowedLibrary</source>
             <translation>Choose a library you have the rights for</translation>
         </message>
+        <message>
+            <source>TK_PlateAddedToLibrary</source>
+            <translation>%1 added to the plate library %2</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateLib</name>

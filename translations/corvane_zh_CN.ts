@@ -225,6 +225,10 @@
             <source>TK_ChooseAllowedLibrary</source>
             <translation>请选择您有相应权限的库</translation>
         </message>
+        <message>
+            <source>TK_PlateAddedToLibrary</source>
+            <translation>%1 已添加到车牌库 %2</translation>
+        </message>
     </context>
     <context>
         <name>AddLicensePlateLib</name>

@@ -525,6 +525,12 @@ void AllAlramWidget::on_pushButtonSearch_clicked()
     QWidget *page = m_pages.value(kind);
     if (!page)
         return;
+    // A library filters only while its chooser shows: one chosen for
+    // comparison alarms keeps no say over the over-temperature types that
+    // hide it.
+    const bool isLibraryShown = !m_comboBoxPerson->isHidden();
+    const int faceLibrary = isLibraryShown ? libraryId(m_personTree, kDefaultFaceLibrary) : kDefaultFaceLibrary;
+    const QString faceLibraryName = isLibraryShown ? m_comboBoxPerson->currentText() : QString();
     switch (kind) {
     case DeviceKind:
     case ServerKind:
@@ -532,14 +538,13 @@ void AllAlramWidget::on_pushButtonSearch_clicked()
         alarmPage(kind)->startSearch({ range, state, deviceName, codes });
         break;
     case OverTemperatureKind: {
-        OverTempAlarmSearchCondition condition { range, state, libraryId(m_personTree, kDefaultFaceLibrary),
-            m_comboBoxPerson->currentText(), m_comboBoxAlramSubType->currentData().toInt() != kStranger ? 1 : 0 };
+        OverTempAlarmSearchCondition condition { range, state, faceLibrary, faceLibraryName,
+            m_comboBoxAlramSubType->currentData().toInt() != kStranger ? 1 : 0 };
         QMetaObject::invokeMethod(page, "startSearch", Q_ARG(OverTempAlarmSearchCondition, condition));
         break;
     }
     case CompareKind: {
-        AlarmSearchCondition condition { range, state, libraryId(m_personTree, kDefaultFaceLibrary),
-            m_comboBoxPerson->currentText(), codes };
+        AlarmSearchCondition condition { range, state, faceLibrary, faceLibraryName, codes };
         QMetaObject::invokeMethod(page, "slotSearchFilter", Q_ARG(AlarmSearchCondition, condition));
         break;
     }

@@ -405,7 +405,9 @@ void EmailStrategyWidget::slot_emailTest()
             hasFailure = true;
         }
     }
+    // A test that reached every recipient is a success, shown and logged
+    // as one; a recipient that failed makes it a warning.
     if (hasFailure)
         text += tr("TK_SendFail");
-    setTips(text, ZqMessageBoxFlowDownWidget::Warning);
+    setTips(text, hasFailure ? ZqMessageBoxFlowDownWidget::Warning : ZqMessageBoxFlowDownWidget::Success);
 }

@@ -64,6 +64,14 @@ QStringList timeParts(const QLineEdit *edit)
     return edit->text().split(QLatin1Char('~'));
 }
 
+// A face compared without a measurement (a face camera's) has no
+// temperature to show, as the live card shows none.
+QString temperatureText(const OstrelCompareResultSnapFaceInfo &snap)
+{
+    return snap.get_temperature() > 0 ? KPTClientAIManager::convertTemperature(float(snap.get_temperature()), true)
+                                      : QString();
+}
+
 } // namespace
 
 AICompareSearchWidget::AICompareSearchWidget(QWidget *parent)
@@ -624,7 +632,7 @@ void AICompareSearchWidget::setTemperatureCompareInfo(const OstrelSnapCompareRes
     }
     info.snapPicture = QString::fromStdString(snap.get_snap_url());
     info.channelName = KptClient::getInstance()->getDisplayName(record.get_channel_uid());
-    info.temperatureText = KPTClientAIManager::convertTemperature(float(snap.get_temperature()), true);
+    info.temperatureText = temperatureText(snap);
     info.isOverTemperature = snap.get_over_temperature() == 1;
     const QString time = QString::fromStdString(record.get_capture_time());
     info.captureTime = time.left(10) + QLatin1Char('\n') + time.right(8);
@@ -730,8 +738,8 @@ void AICompareSearchWidget::buildExportRows(
             person.get_library_id() < 0 ? QObject::tr("TK_unregistered")
                                         : manager->getPersonGroupFullName(person.get_library_id()),
             KptClient::getInstance()->getDisplayName(record.get_channel_uid()),
-            KPTClientAIManager::convertTemperature(float(snap.get_temperature()), true),
-            QString::fromStdString(record.get_capture_time()), QString::number(similarity, 'g', 6),
+            temperatureText(snap), QString::fromStdString(record.get_capture_time()),
+            QString::number(similarity, 'g', 6),
             snap.get_over_temperature() == 1 ? QObject::tr("TK_DevYes") : QObject::tr("TK_DevNo") });
     }
 }

@@ -12,7 +12,11 @@
 #include "ToastSeen.h"
 #include "ZqTableView.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -207,8 +211,33 @@ void TestPlateRecognition::unmatchedPlate()
     QVERIFY(page.addDialog());
     QTRY_VERIFY(page.addDialog()->isVisible());
     QVERIFY(showsText(page.addDialog(), QStringLiteral("ZZ999")));
-    page.addDialog()->hide();
     QCOMPARE(page.pendingHits().size(), 0);
+
+    // No library is chosen for the operator: a save asks for one and adds
+    // nothing; once chosen, the plate goes there and the page says so.
+    AddLicensePlateInfo *dialog = page.addDialog();
+    auto *libraries = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxPlateLib"));
+    QVERIFY(libraries->isVisibleTo(dialog));
+    QCOMPARE(libraries->currentIndex(), -1);
+    const int adds = m_platform->journalOf(QStringLiteral("OstrelAddArchiveRequestMessage")).size();
+    forgetToasts();
+    dialog->findChild<QPushButton *>(QStringLiteral("savePushButton"))->click();
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_ChooseAllowedLibrary"));
+    QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelAddArchiveRequestMessage")).size(), adds);
+    QVERIFY(dialog->isVisible());
+    dialog->setCurrentLibId(2); // Residents
+    QCOMPARE(libraries->currentText(), QStringLiteral("Residents"));
+    forgetToasts();
+    dialog->findChild<QPushButton *>(QStringLiteral("savePushButton"))->click();
+    QTRY_COMPARE(toastText(), QStringLiteral("TK_PlateAddedToLibrary"));
+    QCOMPARE(toastKind(), int(ZqMessageBoxFlowDownWidget::Success));
+    QCOMPARE(dialog->addedText(), QStringLiteral("TK_PlateAddedToLibrary"));
+    const QJsonArray added = m_platform->journalOf(QStringLiteral("OstrelAddArchiveRequestMessage"));
+    QCOMPARE(added.size(), adds + 1);
+    const QJsonObject archive = added.last()[QStringLiteral("fields")].toObject()[QStringLiteral("archive")].toObject();
+    QCOMPARE(archive[QStringLiteral("name")].toString(), QStringLiteral("ZZ999"));
+    QCOMPARE(archive[QStringLiteral("archive_group_id")].toInt(), 2);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestPlateRecognition::plateOfTwoLibraries()

@@ -558,7 +558,7 @@ void TestPlateSearch::addPlateToResidents()
     QVERIFY(dialog);
     dialog->setCurrentLibId(2); // Residents
     dialog->findChild<QPushButton *>("savePushButton")->click();
-    QTRY_COMPARE(toastText(), QString("TK_AddSuccess"));
+    QTRY_COMPARE(toastText(), QString("TK_PlateAddedToLibrary"));
     // The next search shows the plate's library.
     page.plateEdit()->setText(plate);
     QVERIFY(page.search());

@@ -2,6 +2,8 @@
 #include "CorvaneTestMain.h"
 #include "DataStaticsWidget.h"
 #include "FunctionPageRegistry.h"
+#include "KPTClientAIManager.h"
+#include "KPTClientHealthRecords.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
 #include "PlatformValueTexts.h"
@@ -38,6 +40,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -160,6 +163,7 @@ private slots:
     void platformNamesAreShownLiterally();
     void newEventsGrowTheCounts();
     void temperaturesCountByLibraryGroups();
+    void personsDaysAreHisArchivesReadings();
     void dayRangeShowsTheLastWeek();
     void snapshotsOfOneAttributeValue();
     void noCachedOrganizationShowsTip();
@@ -1020,6 +1024,67 @@ void TestBasicChart::temperaturesCountByLibraryGroups()
         { "stats-event", "--source", "temperature", "--person", "2", "--count", "4", "--at", pageNow() }));
     page->slotSearch();
     QCOMPARE(total(), before + 4);
+}
+
+// Statistics by person count, day by day, a person's readings above the
+// normal maximum as his health archive holds them; an over-temperature
+// measurement counts once, and still once when it is processed.
+void TestBasicChart::personsDaysAreHisArchivesReadings()
+{
+    constexpr int kAlice = 1;
+    OstrelGetTemperatureParamResponseMessage parameters;
+    QVERIFY(KPTClientAIManager::getInstance()->getTemperatureParam(parameters));
+    const QDate today = QDate::currentDate();
+    const QDateTime start(today.addDays(-6), QTime(0, 0));
+    const QDateTime end(today, QTime(23, 59, 59));
+    // Day by day, the archive's readings over the limit.
+    const auto archive = [&] {
+        QMap<QString, int> days;
+        for (QDate day = start.date(); day <= today; day = day.addDays(1))
+            days.insert(day.toString(QStringLiteral("yyyy-MM-dd")), 0);
+        OstrelGetPersonTempRequestMessage request;
+        request.person_id = kAlice;
+        request.setStartTime(start.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        request.setEndTime(end.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        OstrelGetPersonTempResponseMessage readings;
+        if (!KPTClientHealthRecords::getInstance()->getPersonTemp(request, readings))
+            return QMap<QString, int> { { QStringLiteral("not read"), 0 } };
+        for (const ST_PersonTemperature &reading : readings.readings) {
+            if (reading.temperature > parameters.normal_max)
+                ++days[QString::fromStdString(reading.time).left(10)];
+        }
+        return days;
+    };
+    auto page = shownPage(BasicChart::TemperatureStatisticsOfPersons);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButtonDay")), Qt::LeftButton);
+    page->slotDataTimeChanged(start, end, BasicChart::Day);
+    const auto counted = [&] {
+        QMap<QString, int> days;
+        page->getChartDataByBarId(QString::number(kAlice));
+        for (const auto &pair : page->lineDataList)
+            days.insert(pair.first, pair.second);
+        return days;
+    };
+    const QMap<QString, int> seeded = archive();
+    QCOMPARE(counted(), seeded);
+    // The seeded week holds days with two readings over the limit.
+    QVERIFY(std::any_of(seeded.cbegin(), seeded.cend(), [](int count) { return count >= 2; }));
+
+    const QJsonObject pushed = m_platform->platform().control(
+        { "overtemp", "--channel", "DEV00002_003", "--person", QString::number(kAlice), "--temperature", "39.2" });
+    QVERIFY(pushed.value(QStringLiteral("ok")).toBool());
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(archive().value(day), seeded.value(day) + 1);
+    QCOMPARE(counted(), archive());
+    OstrelProcessOverTemperatureAlarm step;
+    step.set_alarm_id(pushed.value(QStringLiteral("id")).toInt());
+    step.set_process_state(2);
+    step.set_actual_temperature(39.2f);
+    step.set_confirmation(2);
+    step.set_reason_id(1);
+    QVERIFY(KPTClientAIManager::getInstance()->processOverTempAlarm({ step }));
+    QCOMPARE(archive().value(day), seeded.value(day) + 1);
+    QCOMPARE(counted(), archive());
 }
 
 void TestBasicChart::dayRangeShowsTheLastWeek()

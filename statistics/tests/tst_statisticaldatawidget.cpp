@@ -55,6 +55,7 @@ private slots:
     void answerWithoutHoursGivesAxisToHundred();
     void withheldAnswerShowsTimeout();
     void carHoverWithShortPersonList();
+    void pushedSnapshotsCountToday();
 
 private:
     std::unique_ptr<StatisticalDataWidget> makeWidget();
@@ -246,6 +247,26 @@ void TestStatisticalDataWidget::carHoverWithShortPersonList()
     QVERIFY(text.contains(QStringLiteral("TK_PersonAndNonCar:0")));
     widget->slot_BarSelected(false, 1, &cars);
     QVERIFY(!widget->callout()->isVisible());
+}
+
+// Pedestrians and vehicles a multi-object camera pushes are today's
+// snapshots: a figures panel opened after them counts them.
+void TestStatisticalDataWidget::pushedSnapshotsCountToday()
+{
+    const auto figures = [this] {
+        const int before = count(kStatistics);
+        auto widget = makeWidget();
+        if (!PlatformHarness::waitFor([&] { return count(kStatistics) > before; })
+            || !PlatformHarness::settleRequests())
+            return QPair<int, int>(-1, -1);
+        return QPair<int, int>(labelText(widget.get(), "carNumLabel").toInt(),
+            labelText(widget.get(), "personNumLabel").toInt());
+    };
+    const QPair<int, int> before = figures();
+    QVERIFY(before.first >= 0);
+    QVERIFY(m_platform->control({ "compare", "--channel", "DEV00015_001", "--target", "2", "--wrapper", "3" }));
+    QVERIFY(m_platform->control({ "compare", "--channel", "DEV00015_001", "--target", "4", "--wrapper", "2" }));
+    QCOMPARE(figures(), qMakePair(before.first + 2, before.second + 3));
 }
 
 CORVANE_TEST_MAIN(TestStatisticalDataWidget)

@@ -32,12 +32,14 @@ using namespace QtCharts;
 
 namespace {
 
-constexpr double kSkippedBelow = 30.0;
+// The scale shows at least 35 to 41 degrees and widens to hold every point.
 constexpr double kLowest = 35.0;
 constexpr double kHighest = 41.0;
-// Room above the highest point, in degrees: its marker and the value tip
-// shown over it stay inside the plot.
+// Room above the highest and below the lowest point, in degrees: its
+// marker and the value tip shown over it stay inside the plot.
 constexpr double kHeadroom = 0.5;
+// At most this many steps between the scale's labels.
+constexpr double kMostSteps = 10;
 constexpr int kDays = 7;
 constexpr int kWideWidget = 1070;
 const QColor kBlue(66, 115, 246);
@@ -170,7 +172,8 @@ QMap<QString, double> HealthChartViewWidget::aggregate(bool isHours)
     QMap<QString, QString> &sums = isHours ? m_hourMap : m_dayMap;
     sums.clear();
     for (const ST_PersonTemperature &reading : m_readings) {
-        if (reading.temperature < kSkippedBelow)
+        // A broken answer's value that is no number at all has no place.
+        if (!std::isfinite(reading.temperature))
             continue;
         const QString time = QString::fromStdString(reading.time);
         const QString key = isHours ? time.mid(5, 8).replace(QLatin1Char(' '), QLatin1Char('#')) : time.mid(5, 5);
@@ -188,8 +191,8 @@ QMap<QString, double> HealthChartViewWidget::aggregate(bool isHours)
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
         const QStringList parts = it.value().split(QLatin1Char('#'));
         const int count = parts.value(0).toInt();
-        const double average = count > 0 ? parts.value(1).toDouble() / count : kLowest;
-        averages.insert(it.key(), qBound(kLowest, average, kHighest));
+        if (count > 0)
+            averages.insert(it.key(), parts.value(1).toDouble() / count);
     }
     return averages;
 }
@@ -223,6 +226,24 @@ HealthChartPoints HealthChartViewWidget::buildHourPoints(int dayIndex)
     return points;
 }
 
+HealthChartViewWidget::ScaleRange HealthChartViewWidget::scaleRange(double lowest, double highest)
+{
+    double bottom = qMin(kLowest, std::floor(lowest - kHeadroom));
+    double top = qMax(kHighest, std::ceil(highest + kHeadroom));
+    // Whole-degree steps of 1, 2 or 5 times a power of ten, the ends on a
+    // step: the finest that needs at most kMostSteps of them.
+    static const int kMantissas[] = { 1, 2, 5 };
+    double step = 1;
+    for (int i = 0; i < 3 * 308; ++i) {
+        step = kMantissas[i % 3] * std::pow(10.0, i / 3);
+        if (std::ceil(top / step) - std::floor(bottom / step) <= kMostSteps)
+            break;
+    }
+    bottom = std::floor(bottom / step) * step;
+    top = std::ceil(top / step) * step;
+    return { bottom, top, int(std::lround((top - bottom) / step)) + 1 };
+}
+
 QStringList HealthChartViewWidget::axisCategories(const HealthChartPoints &points)
 {
     QStringList categories;
@@ -248,14 +269,17 @@ QChart *HealthChartViewWidget::createChart(const HealthChartPoints &points)
     QList<QScatterSeries *> whites;
     QList<QScatterSeries *> blues;
     QList<QScatterSeries *> reds;
+    // The outermost points; without any, the plain 35 to 41 scale.
     double highest = kLowest;
+    double lowest = kHighest;
     for (int i = 0; i < points.size(); ++i) {
-        const double value = points.at(i).value;
-        if (qFuzzyCompare(value, HealthChartPoint::kNoData))
+        if (!points.at(i).hasData())
             continue;
+        const double value = points.at(i).value;
         highest = qMax(highest, value);
+        lowest = qMin(lowest, value);
         const bool isNormal = isNormalTemperature(value);
-        const bool continues = i > 0 && !qFuzzyCompare(points.at(i - 1).value, HealthChartPoint::kNoData);
+        const bool continues = i > 0 && points.at(i - 1).hasData();
         if (!continues) {
             auto *line = new QLineSeries(chart);
             line->setPen(QPen(QBrush(kBlue), 4, Qt::SolidLine));
@@ -317,11 +341,11 @@ QChart *HealthChartViewWidget::createChart(const HealthChartPoints &points)
         m_axisFont.setPixelSize(m_isDayView ? 12 : 9);
         axisX->setLabelsFont(m_axisFont);
     }
-    // Whole degrees from 35, up to 41 or higher: a point at the top (a day
-    // averaging 41 or more is drawn at 41) keeps room above it.
-    const double top = qMax(kHighest, std::ceil(highest + kHeadroom));
-    axisY->setRange(kLowest, top);
-    axisY->setTickCount(int(top - kLowest) + 1);
+    // Whole degrees from 35 to 41, wider where a point lies beyond them, so
+    // that every point is drawn at its value with room around it.
+    const ScaleRange scale = scaleRange(lowest, highest);
+    axisY->setRange(scale.bottom, scale.top);
+    axisY->setTickCount(scale.ticks);
     axisY->setLabelFormat(QStringLiteral("%d"));
     axisY->setLabelsColor(Qt::gray);
     axisY->setGridLinePen(QPen(QBrush(kAxisLine), 1, Qt::DashLine));

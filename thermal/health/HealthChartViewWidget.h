@@ -19,9 +19,10 @@ class QChart;
 
 // One person's body temperatures of the last seven days as daily
 // averages; a click or a wheel turn up over a day shows its 24 hours, a
-// click, a wheel turn down or a press beside the chart returns. Points
-// above the platform's normal maximum are red; hovering shows the value.
-// GUI thread only.
+// click, a wheel turn down or a press beside the chart returns. Every
+// reading counts at its value: the scale runs from 35 to 41 degrees and
+// widens to hold each point. Points above the platform's normal maximum
+// are red; hovering shows the value. GUI thread only.
 class HealthChartViewWidget : public BaseWidget
 {
     Q_OBJECT
@@ -45,6 +46,15 @@ public:
     // than the seven days; the last pixels of the width count as today.
     static int wheelDayIndex(int x, int viewWidth);
     static QStringList axisCategories(const HealthChartPoints &points);
+    // The temperature scale for points from lowest to highest: 35 to 41
+    // degrees at least, half a degree of room beyond the outermost points,
+    // ends and labels on whole-degree steps (wider steps on a wide scale).
+    struct ScaleRange {
+        double bottom;
+        double top;
+        int ticks;
+    };
+    static ScaleRange scaleRange(double lowest, double highest);
     // Normal: not above the upper bound (both to one decimal); every value
     // is normal until the bounds have been read.
     bool isNormalTemperature(double value) const;

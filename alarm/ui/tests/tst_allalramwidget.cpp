@@ -8,6 +8,7 @@
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 #include "ZqCheckboxComboBox.h"
+#include "ZqTreeView.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -79,6 +81,19 @@ QByteArray seed()
     return QJsonDocument(fixture).toJson();
 }
 
+// The other subsystems' result pages, as test pages noted in made in
+// the order the frame makes them.
+void registerKindPages(QList<TestKindPage *> &made)
+{
+    for (const char *name : { AlarmSearchNeighbours::OverTemperatureAlarm, AlarmSearchNeighbours::CompareAlarm,
+             AlarmSearchNeighbours::LicensePlateAlmRetrieval })
+        NeighbourRegistry::registerNeighbour(QLatin1String(name), [&made](QWidget *parent, const QVariantList &) {
+            auto *page = new TestKindPage(parent);
+            made.append(page);
+            return page;
+        });
+}
+
 } // namespace
 
 // The alarm search frame as the searcher sees it: the first search, the
@@ -99,6 +114,8 @@ private slots:
     void noSubtypeSearchesNothing();
     void onlyTheChannelPageDownloads();
     void kindsFollowRegisteredPagesAndPrivileges();
+    // Logs in as the administrator: keep it last.
+    void libraryFiltersOnlyWhereItShows();
 
 private:
     void showFrame();
@@ -232,13 +249,7 @@ void TestAllAlramWidget::onlyTheChannelPageDownloads()
 void TestAllAlramWidget::kindsFollowRegisteredPagesAndPrivileges()
 {
     QList<TestKindPage *> made;
-    for (const char *name : { AlarmSearchNeighbours::OverTemperatureAlarm, AlarmSearchNeighbours::CompareAlarm,
-             AlarmSearchNeighbours::LicensePlateAlmRetrieval })
-        NeighbourRegistry::registerNeighbour(QLatin1String(name), [&made](QWidget *parent, const QVariantList &) {
-            auto *page = new TestKindPage(parent);
-            made.append(page);
-            return page;
-        });
+    registerKindPages(made);
     showFrame();
     QCOMPARE(made.size(), 3);
     // 13 without 14: no over-temperature or comparison kind, but licence plates.
@@ -267,6 +278,44 @@ void TestAllAlramWidget::kindsFollowRegisteredPagesAndPrivileges()
     QVERIFY(!m_frame->findChild<QPushButton *>(QStringLiteral("pushButtonSearch"))->isEnabled());
     emit plates->enableSearchBtn(true);
     QVERIFY(m_frame->findChild<QPushButton *>(QStringLiteral("pushButtonSearch"))->isEnabled());
+}
+
+// A library chosen for comparison alarms filters them; switched to over
+// temperature, whose first types hide the chooser, the search is of every
+// library, and only the face temperature type filters by the library shown.
+void TestAllAlramWidget::libraryFiltersOnlyWhereItShows()
+{
+    QList<TestKindPage *> made;
+    registerKindPages(made);
+    QVERIFY(m_platform->login());
+    showFrame();
+    QCOMPARE(made.size(), 3);
+    TestKindPage *overTemperature = made.at(0);
+    TestKindPage *comparisons = made.at(1);
+    auto *kinds = m_frame->findChild<QComboBox *>(QStringLiteral("comboBoxAlramType"));
+    kinds->setCurrentIndex(kinds->findData(int(AllAlramWidget::CompareKind)));
+    auto *libraries = m_frame->findChild<QComboBox *>(QStringLiteral("comboBoxPerson"));
+    auto *tree = qobject_cast<ZqTreeView *>(libraries->view());
+    QVERIFY(tree);
+    QVector<Node> nodes;
+    tree->getAllItemData(nodes);
+    Node root;
+    QVERIFY(tree->getRootItemData(root));
+    const auto library = std::find_if(nodes.cbegin(), nodes.cend(), [&root](const Node &n) { return n.id != root.id; });
+    QVERIFY(library != nodes.cend());
+    QVERIFY(tree->setCurrentItem(library->key));
+    m_frame->on_pushButtonSearch_clicked();
+    QCOMPARE(comparisons->condition.libraryId, library->id);
+
+    kinds->setCurrentIndex(kinds->findData(int(AllAlramWidget::OverTemperatureKind)));
+    auto *subtypes = m_frame->findChild<ZqCheckboxComboBox *>(QStringLiteral("comboBoxAlramSubType"));
+    for (int i = 0; i < subtypes->count(); ++i) {
+        subtypes->setCurrentIndex(i);
+        const bool isFaces = subtypes->itemData(i).toInt() == 2029;
+        QCOMPARE(libraries->isVisibleTo(m_frame.get()), isFaces);
+        m_frame->on_pushButtonSearch_clicked();
+        QCOMPARE(overTemperature->overTemperature.libraryId, isFaces ? library->id : 1);
+    }
 }
 
 CORVANE_TEST_MAIN(TestAllAlramWidget)

@@ -232,15 +232,20 @@ void TestEmailStrategy::connectivityTest_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("transport");
     QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("kind");
+    const int success = ZqMessageBoxFlowDownWidget::Success;
+    const int warning = ZqMessageBoxFlowDownWidget::Warning;
     QTest::newRow("second of three fails")
         << "10.0.0.9" << QStringList { "a@x.test", "fail@x.test", "c@x.test" } << "pw" << 0
-        << "TK_MailTestSuccessTK_Recipient2TK_SendFail";
+        << "TK_MailTestSuccessTK_Recipient2TK_SendFail" << warning;
     QTest::newRow("wrong password") << "10.0.0.9" << QStringList { "a@x.test" } << "wrong" << 1
-                                    << "TK_LoginMailError";
+                                    << "TK_LoginMailError" << warning;
     QTest::newRow("unreachable server")
-        << "192.0.2.7" << QStringList { "a@x.test" } << "pw" << 0 << "TK_InitMailError";
+        << "192.0.2.7" << QStringList { "a@x.test" } << "pw" << 0 << "TK_InitMailError" << warning;
     QTest::newRow("starttls") << "10.0.0.9" << QStringList { "a@x.test" } << "pw" << 2
-                              << "TK_MailTestSuccess";
+                              << "TK_MailTestSuccess" << success;
+    QTest::newRow("every recipient reached")
+        << "10.0.0.9" << QStringList { "a@x.test", "c@x.test" } << "pw" << 0 << "TK_MailTestSuccess" << success;
 }
 
 void TestEmailStrategy::connectivityTest()
@@ -250,6 +255,7 @@ void TestEmailStrategy::connectivityTest()
     QFETCH(QString, password);
     QFETCH(int, transport);
     QFETCH(QString, toast);
+    QFETCH(int, kind);
     EmailStrategyWidget *editor = newStrategy();
     for (int i = 1; i < recipients.size(); ++i)
         QTest::mouseClick(field<QPushButton>(editor, "pushButtonRecipient_1"), Qt::LeftButton);
@@ -262,6 +268,7 @@ void TestEmailStrategy::connectivityTest()
     forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonEmailTest_1"), Qt::LeftButton);
     QTRY_COMPARE(toastText(), toast);
+    QCOMPARE(toastKind(), kind);
     const QJsonObject sent
         = m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").last()["fields"].toObject();
     QCOMPARE(sent["trans_mode"].toInt(), transport + 1);

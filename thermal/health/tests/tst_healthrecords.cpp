@@ -228,11 +228,16 @@ private slots:
     void unknownServerGivesTip();
     void lateDownloadsOfAnotherPersonAddNoCard();
     void seededPersonHasThreeCards();
+    void processedOverTemperatureAddsADiagnosis_data();
     void processedOverTemperatureAddsADiagnosis();
     void measurementsAreReadingsOfEveryPage();
 
     void emptyFrame();
     void seededWeekAndHours();
+    void everyReadingAtItsValue_data();
+    void everyReadingAtItsValue();
+    void scaleHoldsEveryPoint_data();
+    void scaleHoldsEveryPoint();
     void normalBoundAndBeforeBounds();
     void hoverTip();
     void narrowViewAndReset();
@@ -680,36 +685,77 @@ void TestHealthRecords::seededPersonHasThreeCards()
     QCOMPARE(reasons.count(QStringLiteral("TK_SeriousCold")), 1);
 }
 
+// A person's readings of today as "hh:mm:ss temperature", in time order.
+QStringList todaysReadings(int personId)
+{
+    const QDateTime now = HealthClock::now();
+    OstrelGetPersonTempRequestMessage request;
+    request.person_id = personId;
+    request.setStartTime(now.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString());
+    request.setEndTime(now.date().toString(QStringLiteral("yyyy-MM-dd 23:59:59")).toStdString());
+    OstrelGetPersonTempResponseMessage stored;
+    QStringList out;
+    if (!KPTClientHealthRecords::getInstance()->getPersonTemp(request, stored))
+        return { QStringLiteral("not read") };
+    for (const ST_PersonTemperature &reading : stored.readings)
+        out << QString::fromStdString(reading.time).mid(11) + QLatin1Char(' ')
+                + QString::number(reading.temperature, 'f', 1);
+    return out;
+}
+
+void TestHealthRecords::processedOverTemperatureAddsADiagnosis_data()
+{
+    // The actual temperature the operator confirms, and the one the
+    // alarm's reading then holds.
+    QTest::addColumn<float>("actual");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("as measured") << 39.2f << QStringLiteral("39.2");
+    QTest::newRow("corrected") << 38.6f << QStringLiteral("38.6");
+}
+
 void TestHealthRecords::processedOverTemperatureAddsADiagnosis()
 {
-    // Carla's over-temperature alarm, confirmed "over temperature" (2).
-    QVERIFY(m_platform->control(
-        { "overtemp", "--channel", "DEV00002_003", "--person", QString::number(kCarla), "--temperature", "38.9" }));
-    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
-    OstrelGetOverTemperatureAlarmRequestMessage request;
-    request.start_time = QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString() + " 00:00:00";
-    request.end_time = QDate::currentDate().addDays(1).toString(Qt::ISODate).toStdString() + " 00:00:00";
-    request.page_num = 1;
-    request.page_size = 100;
-    OstrelGetOverTemperatureAlarmResponseMessage alarms;
-    QVERIFY(manager->getOverTemperatureAlarmMessage(request, alarms));
-    int alarmId = -1;
-    for (const OstrelQueryOverTemperatureAlarm &row : alarms.alarms)
-        if (row.get_person_id() == kCarla)
-            alarmId = row.get_alarm().get_id();
+    // Carla's over-temperature alarm of 39.2, confirmed "over temperature"
+    // (2): a diagnosis of the measurement, which stays one reading of her
+    // archive, of the confirmed temperature, at the time it was measured.
+    QFETCH(float, actual);
+    QFETCH(QString, reading);
+    const QJsonObject pushed = m_platform->platform().control(
+        { "overtemp", "--channel", "DEV00002_003", "--person", QString::number(kCarla), "--temperature", "39.2" });
+    const int alarmId = pushed.value(QStringLiteral("id")).toInt();
     QVERIFY(alarmId > 0);
+    QStringList readings = todaysReadings(kCarla);
+    QVERIFY2(!readings.isEmpty() && readings.last().endsWith(QStringLiteral(" 39.2")), qPrintable(readings.join(',')));
+    const auto diagnoses = [] {
+        OstrelGetOvertempDiagnosisRequestMessage request;
+        request.person_id = kCarla;
+        request.page_num = 1;
+        request.page_size = 50;
+        OstrelGetOvertempDiagnosisResponseMessage answer;
+        return KPTClientHealthRecords::getInstance()->getOvertempDiagnosis(request, answer)
+            ? int(answer.diagnoses.size())
+            : -1;
+    };
+    const int cards = diagnoses();
+    QVERIFY(cards >= 0);
+
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
     OstrelProcessOverTemperatureAlarm step;
     step.set_alarm_id(alarmId);
     step.set_process_state(2);
-    step.set_actual_temperature(38.6f);
+    step.set_actual_temperature(actual);
     step.set_confirmation(2);
+    step.set_reason_id(3);
     QVERIFY(manager->processOverTempAlarm({ step }));
 
+    readings.last() = readings.last().left(9) + reading;
+    QCOMPARE(todaysReadings(kCarla), readings);
+    QCOMPARE(diagnoses(), cards + 1);
     HealthDynamicWidget widget;
     widget.queryDynamics(kCarla);
-    QTRY_COMPARE_WITH_TIMEOUT(widget.list()->count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.list()->count(), cards + 1, 30000);
     QWidget *card = widget.list()->itemWidget(widget.list()->item(0));
-    QCOMPARE(labelText(card, "labelTempValue"), QStringLiteral("38.6"));
+    QCOMPARE(labelText(card, "labelTempValue"), reading);
     QCOMPARE(labelText(card, "labelIllnessReasonValue"), QStringLiteral("TK_SeriousCold"));
     QCOMPARE(labelText(card, "labelProcessValue"), QStringLiteral("admin"));
     QCOMPARE(labelText(card, "labelTimeValue"), QDate::currentDate().toString(QStringLiteral("MM-dd")));
@@ -773,7 +819,7 @@ void TestHealthRecords::measurementsAreReadingsOfEveryPage()
     QVERIFY(qAbs(days.last().value - sum / values.size()) < 0.001);
     chart.slotPointClicked(QPointF(6, days.last().value));
     const HealthChartPoints hours = chart.buildHourPoints(6);
-    QVERIFY(!qFuzzyCompare(hours.at(now.time().hour()).value, HealthChartPoint::kNoData));
+    QVERIFY(hours.at(now.time().hour()).hasData());
 }
 
 void TestHealthRecords::emptyFrame()
@@ -797,18 +843,20 @@ void TestHealthRecords::seededWeekAndHours()
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     chart.showPersonTemperature(kBruno);
     const HealthChartPoints days = chart.buildDayPoints();
-    // today - 6: 29.5 skipped; today - 5 averages 42.7; today - 3 no data.
-    QCOMPARE(days.at(0).value, 36.8);
-    QCOMPARE(days.at(1).value, 41.0);
-    QCOMPARE(days.at(3).value, HealthChartPoint::kNoData);
+    // Every reading counts at its value: today - 6 holds 36.7, 29.5 and
+    // 36.9; today - 5 the 42.5 and 42.9 with the diagnosis of 37.6;
+    // today - 3 has none.
+    QVERIFY(qAbs(days.at(0).value - (36.7 + 29.5 + 36.9) / 3) < 0.001);
+    QVERIFY(qAbs(days.at(1).value - (42.5 + 37.6 + 42.9) / 3) < 0.001);
+    QVERIFY(!days.at(3).hasData());
     QCOMPARE(lines(chart.chart()).size(), 2);
-    // The scale holds the point at 41 with room above it for its marker
-    // and whole degrees on its labels.
+    // The scale holds the lowest day (34.4) with room below it and whole
+    // degrees on its labels.
     auto *axisY = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
-    QCOMPARE(axisY->min(), 35.0);
-    QVERIFY(axisY->max() >= 41.5);
-    QCOMPARE(axisY->tickCount(), int(axisY->max() - axisY->min()) + 1);
-    const QPointF top = chart.chart()->mapToPosition(QPointF(1, 41.0), lines(chart.chart()).first());
+    QCOMPARE(axisY->min(), 33.0);
+    QCOMPARE(axisY->max(), 42.0);
+    QCOMPARE(axisY->tickCount(), 10);
+    const QPointF top = chart.chart()->mapToPosition(QPointF(1, days.at(1).value), lines(chart.chart()).first());
     QVERIFY2(top.y() - chart.chart()->plotArea().top() >= 12,
         qPrintable(QStringLiteral("%1 in %2").arg(top.y()).arg(chart.chart()->plotArea().top())));
 
@@ -839,6 +887,108 @@ void TestHealthRecords::seededWeekAndHours()
     QCOMPARE(chart.shownDayIndex(), 4);
     chart.slotPointClicked(QPointF(10, 37.2));
     QVERIFY(chart.isDayView());
+}
+
+void TestHealthRecords::everyReadingAtItsValue_data()
+{
+    // Readings of today - 1 (hour, temperature), the points the hour view
+    // draws and the day's point.
+    QTest::addColumn<QList<QPointF>>("readings");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<double>("day");
+    QTest::newRow("above 41") << QList<QPointF> { { 9, 42.5 }, { 15, 42.9 } }
+                              << QList<QPointF> { { 9, 42.5 }, { 15, 42.9 } } << 42.7;
+    QTest::newRow("pushed 41.8") << QList<QPointF> { { 8, 41.8 } } << QList<QPointF> { { 8, 41.8 } } << 41.8;
+    QTest::newRow("below 35") << QList<QPointF> { { 7, 34.2 } } << QList<QPointF> { { 7, 34.2 } } << 34.2;
+    QTest::newRow("exactly 35") << QList<QPointF> { { 6, 35.0 } } << QList<QPointF> { { 6, 35.0 } } << 35.0;
+    QTest::newRow("a misread") << QList<QPointF> { { 12, 29.5 }, { 17, 36.9 } }
+                               << QList<QPointF> { { 12, 29.5 }, { 17, 36.9 } } << 33.2;
+    QTest::newRow("one hour averaged") << QList<QPointF> { { 10, 37.0 }, { 10.5, 38.0 } }
+                                       << QList<QPointF> { { 10, 37.5 } } << 37.5;
+}
+
+void TestHealthRecords::everyReadingAtItsValue()
+{
+    QFETCH(QList<QPointF>, readings);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(double, day);
+    const QDate yesterday = HealthClock::now().date().addDays(-1);
+    std::vector<ST_PersonTemperature> stored;
+    for (const QPointF &reading : readings) {
+        ST_PersonTemperature entry;
+        entry.time = QDateTime(yesterday, QTime(0, 0))
+                         .addSecs(qint64(reading.x() * 3600))
+                         .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                         .toStdString();
+        entry.temperature = reading.y();
+        stored.push_back(entry);
+    }
+    HealthChartViewWidget chart;
+    chart.setNormalRange(36.0f, 37.3f);
+    chart.resize(700, 320);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setReadings(stored);
+    // A chart's points, each inside the scale with room for its marker.
+    const auto drawn = [&chart] {
+        QList<QPointF> out;
+        QChart *shown = chart.chart();
+        const QRectF plot = shown->plotArea();
+        for (QLineSeries *line : lines(shown)) {
+            for (const QPointF &point : line->points()) {
+                const QPointF at = shown->mapToPosition(point, line);
+                if (at.y() < plot.top() + 4 || at.y() > plot.bottom() - 4)
+                    return QList<QPointF> { QPointF(-1, point.y()) };
+                out << point;
+            }
+        }
+        return out;
+    };
+
+    chart.setChartData(chart.buildDayPoints());
+    const QList<QPointF> days = drawn();
+    QCOMPARE(days.size(), 1);
+    QCOMPARE(days.first().x(), 5.0);
+    QVERIFY2(qAbs(days.first().y() - day) < 0.001, qPrintable(QString::number(days.first().y())));
+
+    chart.slotPointClicked(QPointF(5, day));
+    QCOMPARE(chart.shownDayIndex(), 5);
+    const QList<QPointF> hours = drawn();
+    QCOMPARE(hours.size(), points.size());
+    for (int i = 0; i < points.size(); ++i) {
+        QCOMPARE(hours.at(i).x(), points.at(i).x());
+        QVERIFY2(qAbs(hours.at(i).y() - points.at(i).y()) < 0.001, qPrintable(QString::number(hours.at(i).y())));
+    }
+    // The tip of the highest point reads its value.
+    chart.slotPointHoverd(hours.first(), true);
+    QCOMPARE(chart.tipLabel()->text(), QString::number(points.first().y(), 'f', 1) + QStringLiteral("\u00b0C"));
+}
+
+void TestHealthRecords::scaleHoldsEveryPoint_data()
+{
+    // The lowest and highest point; the scale's ends and label count.
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("inside 35 to 41") << 36.2 << 38.9 << 35.0 << 41.0 << 7;
+    QTest::newRow("at 41") << 36.2 << 41.0 << 35.0 << 42.0 << 8;
+    QTest::newRow("a misread") << 29.5 << 36.9 << 28.0 << 42.0 << 8;
+    QTest::newRow("a broken reading") << 36.5 << 1.0e12 << 0.0 << 1.2e12 << 7;
+}
+
+void TestHealthRecords::scaleHoldsEveryPoint()
+{
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    QFETCH(double, bottom);
+    QFETCH(double, top);
+    QFETCH(int, ticks);
+    const HealthChartViewWidget::ScaleRange scale = HealthChartViewWidget::scaleRange(lowest, highest);
+    QCOMPARE(scale.bottom, bottom);
+    QCOMPARE(scale.top, top);
+    QCOMPARE(scale.ticks, ticks);
 }
 
 void TestHealthRecords::normalBoundAndBeforeBounds()
