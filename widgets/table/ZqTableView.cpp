@@ -20,6 +20,7 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,6 +42,10 @@ constexpr int kTimeCellPadding = 16;
 // measured here and those the style paints with.
 constexpr int kHeaderTextSlack = 2;
 constexpr int kHoverTopMargin = 40;
+// The rows whose texts the column widths follow, and how long after rows
+// change the widths are measured again.
+constexpr int kMeasuredRows = 300;
+constexpr int kWidthsDelayMs = 50;
 constexpr int kHoverBottomMargin = 30;
 
 // Keeps sorting off while a row is filled, so that the row does not move
@@ -105,6 +110,9 @@ ZqTableView::ZqTableView(QWidget *parent)
     // Deferred cell widgets follow what comes into view: a scroll, a sort.
     connect(m_tableWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeVisibleRows(); });
     connect(m_tableWidget->model(), &QAbstractItemModel::layoutChanged, this, [this] { placeVisibleRowsLater(); });
+    // The columns follow the texts of the rows.
+    connect(m_tableWidget->model(), &QAbstractItemModel::rowsInserted, this, [this] { setColumnWidthsLater(); });
+    connect(m_tableWidget->model(), &QAbstractItemModel::dataChanged, this, [this] { setColumnWidthsLater(); });
 }
 
 bool ZqTableView::isElided(const QModelIndex &index) const
@@ -231,12 +239,100 @@ void ZqTableView::setColumnWidths()
             remaining -= give;
         }
     }
+    // Then the texts of the rows: a column narrower than its widest text
+    // (a state, a type, a name) takes what the others have beyond their own
+    // widest text and least, so that a cell is cut only when the table
+    // has no room left for it.
+    const QVector<int> contents = contentWidths(firstRatio, lastRatio);
+    QVector<int> lacking(count, 0);
+    QVector<int> giving(count, 0);
+    int lacked = 0;
+    int given = 0;
+    for (int c = firstRatio; c <= lastRatio; ++c) {
+        const int own = qMax(contents[c], leastColumnWidth(c));
+        lacking[c] = qMax(0, contents[c] - widths[c]);
+        giving[c] = qMax(0, widths[c] - own);
+        lacked += lacking[c];
+        given += giving[c];
+    }
+    // The last ratio column also has what lies beyond the columns.
+    int beyond = 0;
+    for (int c = 0; c < count; ++c)
+        beyond += c >= firstRatio && c <= lastRatio ? widths[c] : m_tableWidget->columnWidth(c);
+    beyond = qMax(0, width() - beyond - 2);
+    if (lacked > 0 && given + beyond > 0) {
+        // The smallest lacks first: a short text of the program (a state,
+        // a type) is whole before a long name takes the rest.
+        QVector<int> order;
+        for (int c = firstRatio; c <= lastRatio; ++c)
+            if (lacking[c] > 0)
+                order.append(c);
+        std::stable_sort(order.begin(), order.end(), [&lacking](int a, int b) { return lacking[a] < lacking[b]; });
+        int available = given + beyond;
+        int taken = 0;
+        for (int c : qAsConst(order)) {
+            const int gets = qMin(lacking[c], available);
+            widths[c] += gets;
+            available -= gets;
+            taken += gets;
+        }
+        // Taken from the givers in proportion to what each can give, after
+        // the room beyond the columns.
+        const int toTake = qMax(0, taken - beyond);
+        for (int c = firstRatio; c <= lastRatio && given > 0; ++c)
+            widths[c] -= qMin(giving[c], int(std::ceil(double(toTake) * giving[c] / given)));
+    }
     for (int c = firstRatio; c <= lastRatio; ++c) {
         m_tableWidget->setColumnWidth(c, widths[c]);
         used += widths[c];
     }
     if (lastRatio >= firstRatio && used < width())
         m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + width() - used - 2);
+}
+
+QVector<int> ZqTableView::contentWidths(int first, int last) const
+{
+    QVector<int> widths(m_columns.size(), 0);
+    const int rows = qMin(m_tableWidget->rowCount(), kMeasuredRows);
+    if (rows == 0 || first > last)
+        return widths;
+    // What a cell keeps beside its text: the delegate's margins, as the
+    // style lays out the first row's cell.
+    QStyleOptionViewItem option;
+    option.initFrom(m_tableWidget);
+    option.font = m_tableWidget->font();
+    option.rect = m_tableWidget->visualRect(m_tableWidget->model()->index(0, first));
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("x");
+    const int padding = qBound(0,
+        option.rect.width()
+            - m_tableWidget->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, m_tableWidget).width(),
+        40) + 2;
+    const QFontMetrics metrics = m_tableWidget->fontMetrics();
+    for (int c = first; c <= last; ++c) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QTableWidgetItem *item = m_tableWidget->item(row, c);
+            if (!item || m_tableWidget->cellWidget(row, c))
+                continue;
+            for (const QString &line : item->text().split(QLatin1Char('\n')))
+                widest = qMax(widest, metrics.horizontalAdvance(line));
+        }
+        widths[c] = widest > 0 ? widest + padding : 0;
+    }
+    return widths;
+}
+
+void ZqTableView::setColumnWidthsLater()
+{
+    if (m_isWidthsQueued)
+        return;
+    m_isWidthsQueued = true;
+    // Rows come in bursts (a page, a storm of alarms): measured once after.
+    QTimer::singleShot(kWidthsDelayMs, this, [this] {
+        m_isWidthsQueued = false;
+        setColumnWidths();
+    });
 }
 
 int ZqTableView::leastColumnWidth(int column) const

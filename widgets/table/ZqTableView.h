@@ -118,6 +118,10 @@ private:
     // Whether the cell's text is wider than its room (and so ends in "…").
     bool isElided(const QModelIndex &index) const;
     void setColumnWidths();
+    void setColumnWidthsLater();
+    // The widest text of each of the columns first to last in the rows (a
+    // cell widget's cell counts nothing), with the cell's margins.
+    QVector<int> contentWidths(int first, int last) const;
     // What a column must have to show its header in at most two lines and,
     // for a time or date column, a time whole.
     int leastColumnWidth(int column) const;
@@ -145,6 +149,7 @@ private:
     QTableWidget *m_tableWidget = nullptr;
     QCheckBox *m_headerCheckBox = nullptr;
     QList<ZqTableColumn> m_columns;
+    bool m_isWidthsQueued = false;
     bool m_isCheckable = false;
     int m_operatorTypes = OperatorNone;
     bool m_isSortable = false;

@@ -82,6 +82,8 @@ private slots:
     void timesKeepTheirWidth();
     void headersShowWholeInTwoLines();
     void cutCellsShowTheirTextInATip();
+    void cellsTakeTheRoomOthersSpare_data();
+    void cellsTakeTheRoomOthersSpare();
     void progressTableMovesTheBar();
     void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
     void stringRowsRollOnTop();
@@ -294,6 +296,47 @@ void TestTable::cutCellsShowTheirTextInATip()
     askTip(1);
     QTest::qWait(200);
     QVERIFY(!QToolTip::isVisible());
+}
+
+// A column narrower than its texts (a state, "Not processed") takes the
+// room the other columns have beyond their own texts, the shortest lack
+// first, and the table still fits the view; a cell stays cut only when no
+// column has room to give.
+void TestTable::cellsTakeTheRoomOthersSpare_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("whole");
+    // Room to spare in the note: the state shows whole.
+    QTest::newRow("room to spare") << QStringList { "Camera 1", "Not processed by anyone yet", "ok" }
+                                   << QList<int> { 0, 1, 2 };
+    // Too little for both long texts: the shorter (the state) is whole.
+    QTest::newRow("room for one") << QStringList { QString(60, QLatin1Char('n')), "Not processed by anyone yet", "ok" }
+                                  << QList<int> { 1, 2 };
+}
+
+void TestTable::cellsTakeTheRoomOthersSpare()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, whole);
+    ZqTableView view;
+    view.resize(600, 300);
+    view.initHeaders({ { "Device", 0.3, SortText }, { "State", 0.1, SortText }, { "Note", 0.6, SortText } }, false,
+        OperatorNone, true);
+    ZqTableDataList row;
+    for (const QString &text : qAsConst(texts))
+        row.append(cell(text));
+    view.setTableData({ row });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableWidget *t = view.tableWidget();
+    const QFontMetrics metrics = t->fontMetrics();
+    for (int column : qAsConst(whole))
+        QTRY_VERIFY2(t->columnWidth(column) > metrics.horizontalAdvance(texts.at(column)),
+            qPrintable(QStringLiteral("%1 in %2 px").arg(texts.at(column)).arg(t->columnWidth(column))));
+    int total = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        total += t->columnWidth(c);
+    QVERIFY2(total <= view.width(), qPrintable(QString::number(total)));
 }
 
 void TestTable::progressTableMovesTheBar()
