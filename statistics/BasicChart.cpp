@@ -222,6 +222,9 @@ void BasicChart::buildForm()
     horizontalLayout8->addWidget(dotLabel(QStringLiteral("label_6"), widgetPieTitle));
     m_labelPieChartTitle = new QLabel(widgetPieTitle);
     m_labelPieChartTitle->setObjectName(QStringLiteral("labelPieChartTitle"));
+    // Beside the ring's kind and the car and pedestrian buttons a long
+    // title takes two lines.
+    m_labelPieChartTitle->setWordWrap(true);
     horizontalLayout8->addWidget(m_labelPieChartTitle, 1);
     auto *horizontalLayout10 = new QHBoxLayout;
     horizontalLayout10->setObjectName(QStringLiteral("horizontalLayout_10"));

@@ -433,7 +433,11 @@ QChart *BasicChart::createPieChart()
     chart->addSeries(series);
     // The legend takes its room from the plot area, so the ring's centre
     // moves whenever the chart is laid out again.
-    connect(chart, &QChart::plotAreaChanged, this, &BasicChart::placePieCount);
+    // Placed once the view is through with its resize: the chart is laid
+    // out (and says so) before the view takes its new scene rectangle, so
+    // a place taken at once is off by the view's old centring.
+    connect(chart, &QChart::plotAreaChanged, this,
+        [this] { QMetaObject::invokeMethod(this, &BasicChart::placePieCount, Qt::QueuedConnection); });
     chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setLabelColor(Qt::lightGray);

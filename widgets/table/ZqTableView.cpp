@@ -46,6 +46,8 @@ constexpr int kHoverTopMargin = 40;
 // change the widths are measured again.
 constexpr int kMeasuredRows = 300;
 constexpr int kWidthsDelayMs = 50;
+// The least a column whose texts are cut keeps for them.
+constexpr int kLeastCutColumn = 60;
 constexpr int kHoverBottomMargin = 30;
 
 // Keeps sorting off while a row is filled, so that the row does not move
@@ -260,7 +262,7 @@ void ZqTableView::setColumnWidths()
     for (int c = 0; c < count; ++c)
         beyond += c >= firstRatio && c <= lastRatio ? widths[c] : m_tableWidget->columnWidth(c);
     beyond = qMax(0, width() - beyond - 2);
-    if (lacked > 0 && given + beyond > 0) {
+    if (lacked > 0) {
         // The smallest lacks first: a short text of the program (a state,
         // a type) is whole before a long name takes the rest.
         QVector<int> order;
@@ -281,6 +283,29 @@ void ZqTableView::setColumnWidths()
         const int toTake = qMax(0, taken - beyond);
         for (int c = firstRatio; c <= lastRatio && given > 0; ++c)
             widths[c] -= qMin(giving[c], int(std::ceil(double(toTake) * giving[c] / given)));
+        // Still too little: a shorter text takes from the columns whose
+        // texts are longer and cut anyway (names, addresses, which show
+        // whole in their tips), the widest first, never below a column's
+        // least.
+        for (int i = 0; i < order.size(); ++i) {
+            const int c = order.at(i);
+            int lack = contents[c] - widths[c];
+            while (lack > 0) {
+                int donor = -1;
+                for (int j = i + 1; j < order.size(); ++j) {
+                    const int d = order.at(j);
+                    if (widths[d] > qMax(leastColumnWidth(d), kLeastCutColumn)
+                        && (donor < 0 || widths[d] > widths[donor]))
+                        donor = d;
+                }
+                if (donor < 0)
+                    break;
+                const int take = qMin(lack, widths[donor] - qMax(leastColumnWidth(donor), kLeastCutColumn));
+                widths[donor] -= take;
+                widths[c] += take;
+                lack -= take;
+            }
+        }
     }
     for (int c = firstRatio; c <= lastRatio; ++c) {
         m_tableWidget->setColumnWidth(c, widths[c]);

@@ -312,6 +312,10 @@ void TestTable::cellsTakeTheRoomOthersSpare_data()
     // Too little for both long texts: the shorter (the state) is whole.
     QTest::newRow("room for one") << QStringList { QString(60, QLatin1Char('n')), "Not processed by anyone yet", "ok" }
                                   << QList<int> { 1, 2 };
+    // No column to spare: the state takes from the longest texts, which
+    // are cut anyway.
+    QTest::newRow("no room") << QStringList { QString(60, QLatin1Char('n')), "Not processed by anyone yet",
+        QString(80, QLatin1Char('m')) } << QList<int> { 1 };
 }
 
 void TestTable::cellsTakeTheRoomOthersSpare()

@@ -70,6 +70,9 @@ namespace ScreenTexts {
 namespace {
 
 constexpr int kRowsPerLevel = 200;
+// What a table's column may keep beyond its widest text without counting
+// as room another column lacks.
+constexpr int kGiveSlack = 8;
 // The least side of a chart's plot area that shows its bars, lines or ring.
 constexpr qreal kLeastPlotSide = 80;
 
@@ -461,7 +464,10 @@ private:
         for (int section = 0; section < header->count(); ++section) {
             if (header->isSectionHidden(section) || table->indexWidget(table->model()->index(0, section)))
                 continue;
-            room += qMax(0, header->sectionSize(section) - qMax(needs.value(section), headerLeast(header, section)));
+            // Less a few pixels: the program measures a time by a sample
+            // time and the margins by its own rounding.
+            room += qMax(0,
+                header->sectionSize(section) - qMax(needs.value(section), headerLeast(header, section)) - kGiveSlack);
         }
         // A view as wide as its columns gives what lies beyond the last.
         room += qMax(0, table->viewport()->width() - header->length());
