@@ -115,6 +115,8 @@ ZqTableView::ZqTableView(QWidget *parent)
     // The columns follow the texts of the rows.
     connect(m_tableWidget->model(), &QAbstractItemModel::rowsInserted, this, [this] { setColumnWidthsLater(); });
     connect(m_tableWidget->model(), &QAbstractItemModel::dataChanged, this, [this] { setColumnWidthsLater(); });
+    // The vertical scroll bar coming or going changes the columns' room.
+    connect(m_tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { setColumnWidthsLater(); });
 }
 
 bool ZqTableView::isElided(const QModelIndex &index) const
@@ -181,7 +183,11 @@ void ZqTableView::setColumnWidths()
     const int count = m_columns.size();
     if (count == 0)
         return;
-    int free = width();
+    // The room beside the vertical scroll bar, when the rows need one: a
+    // table as wide as the whole view would scroll sideways by its width.
+    QScrollBar *rows = m_tableWidget->verticalScrollBar();
+    const int room = width() - (rows->isVisible() ? rows->width() : 0);
+    int free = room;
     int used = 0;
     int firstRatio = 0;
     int lastRatio = count - 1;
@@ -250,6 +256,9 @@ void ZqTableView::setColumnWidths()
     QVector<int> giving(count, 0);
     int lacked = 0;
     int given = 0;
+    QVector<int> leasts(count, 0);
+    for (int c = firstRatio; c <= lastRatio; ++c)
+        leasts[c] = qMax(leastColumnWidth(c), kLeastCutColumn);
     for (int c = firstRatio; c <= lastRatio; ++c) {
         const int own = qMax(contents[c], leastColumnWidth(c));
         lacking[c] = qMax(0, contents[c] - widths[c]);
@@ -261,7 +270,7 @@ void ZqTableView::setColumnWidths()
     int beyond = 0;
     for (int c = 0; c < count; ++c)
         beyond += c >= firstRatio && c <= lastRatio ? widths[c] : m_tableWidget->columnWidth(c);
-    beyond = qMax(0, width() - beyond - 2);
+    beyond = qMax(0, room - beyond - 2);
     if (lacked > 0) {
         // The smallest lacks first: a short text of the program (a state,
         // a type) is whole before a long name takes the rest.
@@ -294,13 +303,12 @@ void ZqTableView::setColumnWidths()
                 int donor = -1;
                 for (int j = i + 1; j < order.size(); ++j) {
                     const int d = order.at(j);
-                    if (widths[d] > qMax(leastColumnWidth(d), kLeastCutColumn)
-                        && (donor < 0 || widths[d] > widths[donor]))
+                    if (widths[d] > leasts[d] && (donor < 0 || widths[d] > widths[donor]))
                         donor = d;
                 }
                 if (donor < 0)
                     break;
-                const int take = qMin(lack, widths[donor] - qMax(leastColumnWidth(donor), kLeastCutColumn));
+                const int take = qMin(lack, widths[donor] - leasts[donor]);
                 widths[donor] -= take;
                 widths[c] += take;
                 lack -= take;
@@ -311,8 +319,8 @@ void ZqTableView::setColumnWidths()
         m_tableWidget->setColumnWidth(c, widths[c]);
         used += widths[c];
     }
-    if (lastRatio >= firstRatio && used < width())
-        m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + width() - used - 2);
+    if (lastRatio >= firstRatio && used < room)
+        m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + room - used - 2);
 }
 
 QVector<int> ZqTableView::contentWidths(int first, int last) const

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QToolTip>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -84,6 +85,7 @@ private slots:
     void cutCellsShowTheirTextInATip();
     void cellsTakeTheRoomOthersSpare_data();
     void cellsTakeTheRoomOthersSpare();
+    void rowsBeyondTheViewLeaveNoSidewaysScroll();
     void progressTableMovesTheBar();
     void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
     void stringRowsRollOnTop();
@@ -341,6 +343,27 @@ void TestTable::cellsTakeTheRoomOthersSpare()
     for (int c = 0; c < t->columnCount(); ++c)
         total += t->columnWidth(c);
     QVERIFY2(total <= view.width(), qPrintable(QString::number(total)));
+}
+
+// More rows than the view holds bring the vertical scroll bar: the
+// columns share the room beside it instead of scrolling sideways by its
+// width.
+void TestTable::rowsBeyondTheViewLeaveNoSidewaysScroll()
+{
+    ZqTableView view;
+    view.resize(600, 150);
+    view.initHeaders(threeColumns(), false, OperatorNone, true);
+    QList<ZqTableDataList> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.append(record(QString::number(i)));
+    view.setTableData(rows);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableWidget *t = view.tableWidget();
+    QTRY_VERIFY(t->verticalScrollBar()->isVisible());
+    QTRY_VERIFY2(t->horizontalHeader()->length() <= t->viewport()->width(),
+        qPrintable(QStringLiteral("%1 in %2").arg(t->horizontalHeader()->length()).arg(t->viewport()->width())));
+    QTRY_VERIFY(!t->horizontalScrollBar()->isVisible());
 }
 
 void TestTable::progressTableMovesTheBar()
