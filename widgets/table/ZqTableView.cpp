@@ -121,25 +121,24 @@ ZqTableView::ZqTableView(QWidget *parent)
 
 bool ZqTableView::isElided(const QModelIndex &index) const
 {
-    // The text's room: the cell less the delegate's margins and its check
-    // box or icon, as the style lays out an item.
-    QStyleOptionViewItem option;
-    option.initFrom(m_tableWidget);
-    option.rect = m_tableWidget->visualRect(index);
-    option.font = m_tableWidget->font();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    if (index.data(Qt::CheckStateRole).isValid())
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    if (!index.data(Qt::DecorationRole).isNull()) {
-        option.features |= QStyleOptionViewItem::HasDecoration;
-        option.decorationSize = m_tableWidget->iconSize();
-    }
-    option.text = index.data(Qt::DisplayRole).toString();
-    const QRect room = m_tableWidget->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, m_tableWidget);
     int widest = 0;
-    for (const QString &line : option.text.split(QLatin1Char('\n')))
-        widest = qMax(widest, option.fontMetrics.horizontalAdvance(line));
-    return widest > room.width();
+    for (const QString &line : index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n')))
+        widest = qMax(widest, m_tableWidget->fontMetrics().horizontalAdvance(line));
+    return widest > m_tableWidget->visualRect(index).width() - cellPadding(index);
+}
+
+int ZqTableView::cellPadding(const QModelIndex &index) const
+{
+    // What the cell keeps beside its text: the margin the style draws the
+    // text within on either side, and a check box or an icon before it.
+    QStyle *style = m_tableWidget->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tableWidget) + 1;
+    int padding = 4 * margin;
+    if (index.data(Qt::CheckStateRole).isValid())
+        padding += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_tableWidget) + 2 * margin;
+    if (!index.data(Qt::DecorationRole).isNull())
+        padding += m_tableWidget->iconSize().width() + 2 * margin;
+    return padding;
 }
 
 bool ZqTableView::hasButtonColumn(int operatorTypes) const
@@ -329,18 +328,6 @@ QVector<int> ZqTableView::contentWidths(int first, int last) const
     const int rows = qMin(m_tableWidget->rowCount(), kMeasuredRows);
     if (rows == 0 || first > last)
         return widths;
-    // What a cell keeps beside its text: the delegate's margins, as the
-    // style lays out the first row's cell.
-    QStyleOptionViewItem option;
-    option.initFrom(m_tableWidget);
-    option.font = m_tableWidget->font();
-    option.rect = m_tableWidget->visualRect(m_tableWidget->model()->index(0, first));
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("x");
-    const int padding = qBound(0,
-        option.rect.width()
-            - m_tableWidget->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, m_tableWidget).width(),
-        40) + 2;
     const QFontMetrics metrics = m_tableWidget->fontMetrics();
     for (int c = first; c <= last; ++c) {
         int widest = 0;
@@ -351,7 +338,8 @@ QVector<int> ZqTableView::contentWidths(int first, int last) const
             for (const QString &line : item->text().split(QLatin1Char('\n')))
                 widest = qMax(widest, metrics.horizontalAdvance(line));
         }
-        widths[c] = widest > 0 ? widest + padding : 0;
+        if (widest > 0)
+            widths[c] = widest + cellPadding(m_tableWidget->model()->index(0, c)) + 2;
     }
     return widths;
 }

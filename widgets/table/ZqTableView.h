@@ -122,6 +122,7 @@ private:
     // The widest text of each of the columns first to last in the rows (a
     // cell widget's cell counts nothing), with the cell's margins.
     QVector<int> contentWidths(int first, int last) const;
+    int cellPadding(const QModelIndex &index) const;
     // What a column must have to show its header in at most two lines and,
     // for a time or date column, a time whole.
     int leastColumnWidth(int column) const;

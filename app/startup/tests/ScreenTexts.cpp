@@ -414,13 +414,22 @@ private:
                     }
                     option.text = text;
                     QRect room = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+                    // The style draws the text inside that less a margin
+                    // either side.
+                    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                    room.adjust(margin, 0, -margin, 0);
                     if (!scrollsSideways)
                         room.setRight(qMin(room.right(), shown.right()));
-                    // A cell tall enough for two lines wraps a long text.
+                    // A view that wraps shows a long text whole when its
+                    // lines fit the cell's height.
                     const bool wraps = (table && table->wordWrap()) || (tree && tree->wordWrap())
                         || (qobject_cast<QListView *>(view) && static_cast<QListView *>(view)->wordWrap());
-                    if (wraps && room.height() >= 2 * option.fontMetrics.lineSpacing())
-                        continue;
+                    if (wraps) {
+                        const QRect lines = option.fontMetrics.boundingRect(
+                            QRect(0, 0, qMax(1, room.width()), 10000), Qt::TextWordWrap, text);
+                        if (lines.width() <= room.width() + 1 && lines.height() <= cell.height() + 1)
+                            continue;
+                    }
                     ItemRoom item;
                     item.index = index;
                     item.text = text;
