@@ -471,7 +471,10 @@ private:
         QHeaderView *header = table->horizontalHeader();
         int room = 0;
         for (int section = 0; section < header->count(); ++section) {
-            if (header->isSectionHidden(section) || table->indexWidget(table->model()->index(0, section)))
+            // A column of row buttons or of check boxes keeps its width.
+            const QModelIndex first = table->model()->index(0, section);
+            if (header->isSectionHidden(section) || table->indexWidget(first)
+                || first.data(Qt::CheckStateRole).isValid())
                 continue;
             // Less a few pixels: the program measures a time by a sample
             // time and the margins by its own rounding.
@@ -483,8 +486,9 @@ private:
         return room;
     }
 
-    // The narrowest section that shows the header's text: in the lines the
-    // header has room for where it wraps, else in one.
+    // The narrowest section that shows the header's text: in at most two
+    // lines (and the lines the header has room for) where it wraps, else
+    // in one.
     static int headerLeast(QHeaderView *header, int section)
     {
         const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
@@ -507,7 +511,8 @@ private:
         int high = textWidth(metrics, text) + 1;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (metrics.boundingRect(QRect(0, 0, middle, 10000), Qt::TextWordWrap, text).height() <= label.height())
+            const QRect lines = metrics.boundingRect(QRect(0, 0, middle, 10000), Qt::TextWordWrap, text);
+            if (lines.width() <= middle && lines.height() <= qMin(label.height(), 2 * metrics.lineSpacing()))
                 high = middle;
             else
                 low = middle + 1;
@@ -537,7 +542,8 @@ private:
             cut.append(item);
             deficit = qMax(deficit, item.needed - item.room);
         }
-        const bool hasRoom = table && !cut.isEmpty() && roomToGive(table, items) >= deficit;
+        const int spare = table && !cut.isEmpty() ? roomToGive(table, items) : 0;
+        const bool hasRoom = spare >= deficit && deficit > 0 && table;
         for (const ItemRoom &item : qAsConst(cut)) {
             const QString where = QStringLiteral("%1[%2,%3]").arg(path).arg(item.index.row()).arg(item.index.column());
             const QString text = item.text.trimmed();
@@ -549,7 +555,7 @@ private:
             else if (!hasTips && !item.index.data(Qt::ToolTipRole).toString().contains(text))
                 why = QStringLiteral("no tip tells it whole");
             else if (hasRoom)
-                why = QStringLiteral("another column has the room");
+                why = QStringLiteral("the other columns have %1 px to spare").arg(spare);
             if (!why.isEmpty())
                 m_clipped.append({ QStringLiteral("%1 (%2, %3 of %4 px)").arg(where, why).arg(item.room).arg(item.needed),
                     item.text });
