@@ -571,9 +571,9 @@ void TestPanelTour::deviceChecks(const Look &look)
     look(QStringLiteral("refused"), dialog);
     // The platform's refusal of an address another device has: its text,
     // longer than the form's, shows whole inside the dialog.
-    const QList<QPair<QString, QString>> fields { { "lineEditDevName", "Second front door" },
+    const QList<QPair<QString, QString>> fields { { "lineEditDevName", "Second camera" },
         { "lineEditDevIp", "10.20.0.11" }, { "lineEditDevPort", "8000" }, { "lineEditDevUsername", "admin" },
-        { "lineEditDevPassword", "dev&Pass1" } };
+        { "lineEditDevPassword", "devPass81" } };
     for (const auto &field : fields) {
         auto *edit = dialog->findChild<QLineEdit *>(field.first);
         QVERIFY2(edit, qPrintable(field.first));
