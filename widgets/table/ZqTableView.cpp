@@ -44,8 +44,8 @@ constexpr int kHeaderTextSlack = 2;
 constexpr int kHoverTopMargin = 40;
 // The rows whose texts the column widths follow, and how long after rows
 // change the widths are measured again.
-constexpr int kMeasuredRows = 300;
-constexpr int kWidthsDelayMs = 50;
+constexpr int kMeasuredRows = 100;
+constexpr int kWidthsDelayMs = 200;
 // The least a column whose texts are cut keeps for them.
 constexpr int kLeastCutColumn = 60;
 constexpr int kHoverBottomMargin = 30;
@@ -116,7 +116,14 @@ ZqTableView::ZqTableView(QWidget *parent)
     connect(m_tableWidget->model(), &QAbstractItemModel::rowsInserted, this, [this] { setColumnWidthsLater(); });
     connect(m_tableWidget->model(), &QAbstractItemModel::dataChanged, this, [this] { setColumnWidthsLater(); });
     // The vertical scroll bar coming or going changes the columns' room.
-    connect(m_tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { setColumnWidthsLater(); });
+    connect(m_tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        // Only its coming or going: a range that grows with the rows does
+        // not change the columns' room.
+        if ((maximum > 0) != m_hasRowScroll) {
+            m_hasRowScroll = maximum > 0;
+            setColumnWidthsLater();
+        }
+    });
 }
 
 bool ZqTableView::isElided(const QModelIndex &index) const

@@ -151,6 +151,7 @@ private:
     QCheckBox *m_headerCheckBox = nullptr;
     QList<ZqTableColumn> m_columns;
     bool m_isWidthsQueued = false;
+    bool m_hasRowScroll = false;
     bool m_isCheckable = false;
     int m_operatorTypes = OperatorNone;
     bool m_isSortable = false;
