@@ -570,8 +570,11 @@ void TestPanelTour::deviceChecks(const Look &look)
     PageTour::settle();
     look(QStringLiteral("refused"), dialog);
     // The platform's refusal of an address another device has: its text,
-    // longer than the form's, shows whole inside the dialog.
-    const QList<QPair<QString, QString>> fields { { "lineEditDevName", "Second camera" },
+    // longer than the form's, shows whole inside the dialog. The name is
+    // one an operator of the shown language would type.
+    const bool isChinese = AppTranslationHelper::getInstance()->getLanguageId() == QLocale::Chinese;
+    const QString name = isChinese ? QStringLiteral("第二摄像机") : QStringLiteral("Second camera");
+    const QList<QPair<QString, QString>> fields { { "lineEditDevName", name },
         { "lineEditDevIp", "10.20.0.11" }, { "lineEditDevPort", "8000" }, { "lineEditDevUsername", "admin" },
         { "lineEditDevPassword", "devPass81" } };
     for (const auto &field : fields) {
