@@ -25,6 +25,8 @@ class ZqTableView : public BaseWidget
     Q_OBJECT
 
 public:
+    // Rows came whose texts the columns have not been measured for yet.
+    bool isWidthsQueued() const { return m_isWidthsQueued; }
     explicit ZqTableView(QWidget *parent = nullptr);
 
     void initHeaders(
