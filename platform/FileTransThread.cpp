@@ -129,7 +129,9 @@ bool KPTClientFileTranser::FileTransThread::setTransState(
             return false;
         m_record.transferredBytes = transferredBytes;
         m_record.state = state;
+        ++m_reports;
     }
+    m_reported.notify_all();
     if (state == 5)
         qCritical() << "KPTClientFileTranser::FileTransThread Finished!! " << this;
     return true;
@@ -137,9 +139,21 @@ bool KPTClientFileTranser::FileTransThread::setTransState(
 
 void KPTClientFileTranser::FileTransThread::cancelTask(int taskId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_record.taskId == taskId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_record.taskId != taskId)
+            return;
         m_record.state = kStateCancelled;
+        ++m_reports;
+    }
+    m_reported.notify_all();
+}
+
+void KPTClientFileTranser::FileTransThread::waitForReport(quint64 &seen, int ms)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_reported.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_reports != seen; });
+    seen = m_reports;
 }
 
 void KPTClientFileTranser::FileTransThread::resetRecord(int taskId)
@@ -352,6 +366,7 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
     const QString &remotePath = task.fileList.at(index).second;
     QElapsedTimer sinceOpen;
     sinceOpen.start();
+    quint64 seen = 0;
     for (;;) {
         if (m_owner->isStopping())
             return Outcome::Stopped;
@@ -387,6 +402,8 @@ KPTClientFileTranser::FileTransThread::Outcome KPTClientFileTranser::FileTransTh
             qDebug() << "TransTask::run clientHandle file transing " << percent;
             post(task, index, percent);
         }
-        QThread::msleep(kPollMs);
+        // The next report wakes the worker at once; the step only bounds
+        // how late a time-out, a stop or a cancel of the service is seen.
+        waitForReport(seen, kPollMs);
     }
 }

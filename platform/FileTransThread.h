@@ -5,6 +5,7 @@
 #include <QRunnable>
 #include <QString>
 
+#include <condition_variable>
 #include <mutex>
 
 // One worker of the file-transfer service: takes tasks until the service
@@ -60,12 +61,19 @@ private:
     void resetRecord(int taskId);
     void setOpened(long transferHandle, qint64 totalBytes);
     Record record() const;
+    // Waits up to ms for a report or a cancel after the one counted in seen.
+    void waitForReport(quint64 &seen, int ms);
     void post(const TransTaskInfo &task, int index, int progress) const;
 
     KPTClientFileTranser *const m_owner;
     TransTaskInfo m_task;
-    mutable std::mutex m_mutex; // guards m_record
+    mutable std::mutex m_mutex; // guards m_record and m_reports
     Record m_record;
+    // Counts the reports stored and the cancels: the poll waits for the
+    // next one instead of sleeping a whole step, so a small file ends as
+    // soon as its last report is in.
+    quint64 m_reports = 0;
+    std::condition_variable m_reported;
     // The previous file's transfer, whose late reports are ignored.
     long m_retiredHandle = 0;
     // Why the current file failed; the worker's own thread only.

@@ -59,10 +59,11 @@ int KPTClientFileTranser::addTransTask(const TransTaskInfo &task)
     }
     if (isRefused) {
         // The queue is kept: its callers wait for their events. The new
-        // task fails at once instead.
+        // task fails at once instead, each of its files as a worker would.
         qWarning() << "KPTClientFileTranser::addTransTask queue full, task refused" << task.taskId;
-        FileTransRelay::deliver(
-            task.receiver, task.transType, task.taskId, task.fileList.size(), 1, -1, task.userData);
+        for (int index = 1; index <= qMax(1, task.fileList.size()); ++index)
+            FileTransRelay::deliver(
+                task.receiver, task.transType, task.taskId, task.fileList.size(), index, -1, task.userData);
         return task.taskId;
     }
     m_taskQueued.notify_one();

@@ -61,7 +61,7 @@ public:
 
     // Queues a copy of the task under its id and returns the id. When more
     // than kMaxQueuedTasks wait, the task is not queued: its receiver gets a
-    // -1 event for the first file at once.
+    // -1 event for each of its files at once.
     int addTransTask(const TransTaskInfo &task);
     // Waiting tasks are removed; a running task stops its transfer, deletes
     // the partial download, is not retried and posts nothing more. Unknown

@@ -209,7 +209,9 @@ void BasicChart::buildForm()
     m_widgetLineChart = new QWidget(widgetLine);
     m_widgetLineChart->setObjectName(QStringLiteral("widgetLineChart"));
     verticalLayout3->addWidget(m_widgetLineChart, 6);
-    horizontalLayout6->addWidget(widgetLine, 2);
+    // The line and the ring share the row evenly: at 1280 x 720 a third of
+    // it left the ring's legend no room for its texts.
+    horizontalLayout6->addWidget(widgetLine, 1);
 
     m_widgetPie = titleWidget(QStringLiteral("widgetPie"), this);
     auto *verticalLayout6 = new QVBoxLayout(m_widgetPie);
@@ -222,6 +224,9 @@ void BasicChart::buildForm()
     horizontalLayout8->addWidget(dotLabel(QStringLiteral("label_6"), widgetPieTitle));
     m_labelPieChartTitle = new QLabel(widgetPieTitle);
     m_labelPieChartTitle->setObjectName(QStringLiteral("labelPieChartTitle"));
+    // Beside the ring's kind and the car and pedestrian buttons a long
+    // title takes two lines.
+    m_labelPieChartTitle->setWordWrap(true);
     horizontalLayout8->addWidget(m_labelPieChartTitle, 1);
     auto *horizontalLayout10 = new QHBoxLayout;
     horizontalLayout10->setObjectName(QStringLiteral("horizontalLayout_10"));

@@ -332,6 +332,7 @@ private:
     QPushButton *m_pushButtonPrevious = nullptr;
     QPushButton *m_pushButtonNext = nullptr;
     QLabel *m_labelPiecount = nullptr;
+    QString m_pieCountNumber; // the ring's total as written in its hole
     QComboBox *m_comboBoxPie = nullptr;
     QLabel *m_hoverLabel = nullptr;
     QTimer *m_barSelectionTimer = nullptr;

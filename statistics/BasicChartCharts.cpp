@@ -43,6 +43,11 @@ const QColor kPieColours[] = { QColor(66, 115, 246), QColor(225, 79, 113), QColo
 
 // The dynamic property of a traffic bar set with the bar names by index.
 const char kBarNamesProperty[] = "barNames";
+// The ring's share of its plot area and its hole's share of the ring.
+constexpr qreal kPieSize = 0.86;
+// How long a new chart's series take to grow in (Qt's default is 1 s).
+constexpr int kGrowMs = 300;
+constexpr qreal kPieHoleSize = 0.618;
 
 QPen chartPen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -390,8 +395,8 @@ QChart *BasicChart::createPieChart()
     // Before the markers are made: they take their size from it.
     chart->legend()->setFont(labelFont());
     auto *series = new QPieSeries;
-    series->setPieSize(0.86);
-    series->setHoleSize(0.618);
+    series->setPieSize(kPieSize);
+    series->setHoleSize(kPieHoleSize);
     ChartList slices = pieDataList;
     qint64 total = 0;
     for (const auto &pair : qAsConst(slices))
@@ -428,7 +433,11 @@ QChart *BasicChart::createPieChart()
     chart->addSeries(series);
     // The legend takes its room from the plot area, so the ring's centre
     // moves whenever the chart is laid out again.
-    connect(chart, &QChart::plotAreaChanged, this, &BasicChart::placePieCount);
+    // Placed once the view is through with its resize: the chart is laid
+    // out (and says so) before the view takes its new scene rectangle, so
+    // a place taken at once is off by the view's old centring.
+    connect(chart, &QChart::plotAreaChanged, this,
+        [this] { QMetaObject::invokeMethod(this, &BasicChart::placePieCount, Qt::QueuedConnection); });
     chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setLabelColor(Qt::lightGray);
@@ -512,10 +521,15 @@ void BasicChart::loadChart()
             pieLayout->setContentsMargins(0, 0, 0, 0);
             pieLayout->addWidget(m_pieView);
         }
-        m_comboBoxPie = new QComboBox(m_pieView ? static_cast<QWidget *>(m_pieView) : m_widgetPieChart);
+        // What the ring shows is chosen in the ring's title row, beside
+        // the car and pedestrian buttons, never over the chart's legend.
+        QWidget *pieTitle = m_labelPieChartTitle->parentWidget();
+        m_comboBoxPie = new QComboBox(pieTitle);
         m_comboBoxPie->setObjectName(QStringLiteral("comboBoxPie"));
-        m_comboBoxPie->setFixedWidth(150);
+        m_comboBoxPie->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_comboBoxPie->hide();
+        if (auto *row = qobject_cast<QHBoxLayout *>(pieTitle->layout()))
+            row->insertWidget(row->indexOf(m_labelPieChartTitle) + 1, m_comboBoxPie);
         connect(m_comboBoxPie, QOverload<int>::of(&QComboBox::activated), this, &BasicChart::slot_switchPieType);
         connect(this, &BasicChart::barSetChanged, this, &BasicChart::slotBarSetChanged);
         for (ZqChartView *view : qAsConst(m_chartViews))
@@ -582,6 +596,8 @@ void BasicChart::applyChartViewSettings(bool isAntialiased)
         view->setRenderHint(QPainter::Antialiasing, isAntialiased);
         if (QChart *chart = view->chart()) {
             chart->setAnimationOptions(QChart::SeriesAnimations);
+            // Grown in quickly: the operator reads the figures, not the growth.
+            chart->setAnimationDuration(kGrowMs);
             chart->setBackgroundBrush(QBrush(Qt::transparent));
         }
     }
@@ -612,41 +628,41 @@ void BasicChart::updateChartDecorations()
         if (sum < 1) {
             m_labelPiecount->hide();
         } else {
-            const QString number = sum < 1000000
-                ? QString::number(sum)
-                : QString::number(sum / 1000000.0, 'f', 2) + tr("TK_Million");
-            const int w = m_widgetPie->width();
-            const int h = m_widgetPie->height();
-            m_labelPiecount->setText(
-                QStringLiteral("<html><head><style>#f{font-size:%1px; color:#969696; "
-                               "white-space:pre;line-height:15px;}                                      "
-                               "font{ font-size:%2px; color:white; white-space:pre; "
-                               "line-height:15px;font-weight:bold}                                       "
-                               "</style> </head> <body><font id=\"f\"> %3</font><br></br><br></br><font> "
-                               "%4</font>                    </body></html>")
-                    .arg((w + h) / 200 + 9)
-                    .arg((w + h) / 100 + 9)
-                    .arg(tr("TK_Count").toHtmlEscaped(), number.toHtmlEscaped()));
-            m_labelPiecount->adjustSize();
+            m_pieCountNumber = sum < 1000000 ? QString::number(sum)
+                                             : QString::number(sum / 1000000.0, 'f', 2) + tr("TK_Million");
             placePieCount();
             m_labelPiecount->show();
         }
     }
-    if (m_comboBoxPie) {
-        if (m_serviceType == TemperatureStatisticsOfGroups || isTrafficType(m_serviceType)) {
-            m_comboBoxPie->move(450, 28);
-            m_comboBoxPie->show();
-        } else {
-            m_comboBoxPie->hide();
-        }
-    }
+    if (m_comboBoxPie)
+        m_comboBoxPie->setVisible(m_serviceType == TemperatureStatisticsOfGroups || isTrafficType(m_serviceType));
 }
 
 void BasicChart::placePieCount()
 {
-    if (!m_labelPiecount || !m_pieView || !m_pieView->chart())
+    if (!m_labelPiecount || !m_pieView || !m_pieView->chart() || m_pieCountNumber.isEmpty())
         return;
     QChart *chart = m_pieView->chart();
+    // The total is written inside the ring's hole, in sizes that fit it
+    // whatever the window leaves the ring: beside the legend, never over it.
+    const qreal hole = qMin(chart->plotArea().width(), chart->plotArea().height()) * kPieSize * kPieHoleSize;
+    const int caption = qMax(8, int(hole / 9));
+    int figure = qMax(9, int(hole / 5));
+    QFont bold = m_labelPiecount->font();
+    bold.setBold(true);
+    for (; figure > 9; --figure) {
+        bold.setPixelSize(figure);
+        if (QFontMetrics(bold).horizontalAdvance(m_pieCountNumber) <= hole * 0.8)
+            break;
+    }
+    m_labelPiecount->setText(QStringLiteral("<html><body style=\"white-space:pre\">"
+                                            "<div style=\"font-size:%1px; color:#969696\">%3</div>"
+                                            "<div style=\"font-size:%2px; color:white; font-weight:bold\">%4</div>"
+                                            "</body></html>")
+                                 .arg(caption)
+                                 .arg(figure)
+                                 .arg(tr("TK_Count").toHtmlEscaped(), m_pieCountNumber.toHtmlEscaped()));
+    m_labelPiecount->adjustSize();
     // The ring is drawn centred in the plot area.
     const QPoint centre = m_pieView->mapFromScene(chart->mapToScene(chart->plotArea().center()));
     m_labelPiecount->move(centre - m_labelPiecount->rect().center());

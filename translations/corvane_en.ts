@@ -4562,6 +4562,14 @@
     <context>
         <name>QObject</name>
         <message>
+            <source>TK_PicturesLoading</source>
+            <translation>Loading pictures %1/%2</translation>
+        </message>
+        <message>
+            <source>TK_PicturesFailed</source>
+            <translation>%1 of %2 pictures could not be loaded</translation>
+        </message>
+        <message>
             <source>TK_MenuAlarm</source>
             <translation>Alarms</translation>
         </message>

@@ -4560,6 +4560,14 @@
     <context>
         <name>QObject</name>
         <message>
+            <source>TK_PicturesLoading</source>
+            <translation>正在加载图片 %1/%2</translation>
+        </message>
+        <message>
+            <source>TK_PicturesFailed</source>
+            <translation>%2 张图片中有 %1 张无法加载</translation>
+        </message>
+        <message>
             <source>TK_MenuAlarm</source>
             <translation>报警</translation>
         </message>

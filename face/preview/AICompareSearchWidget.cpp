@@ -2,7 +2,6 @@
 
 #include "CompareTableWidget.h"
 #include "FaceFileChooser.h"
-#include "BoundedImageReader.h"
 #include "PagedExport.h"
 #include "WholeTextWidth.h"
 
@@ -33,6 +32,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -59,6 +59,13 @@ QString genderText(int gender)
     return QObject::tr("TK_Unknown");
 }
 
+// A record without a person picture address is no registered person,
+// whatever its person id says: its person card shows the no-data picture.
+bool isRegistered(const OstrelSnapCompareResult &record)
+{
+    return record.get_person().get_person_id() >= 0 && !record.get_person().get_person_picture_url().empty();
+}
+
 QStringList timeParts(const QLineEdit *edit)
 {
     return edit->text().split(QLatin1Char('~'));
@@ -77,9 +84,6 @@ QString temperatureText(const OstrelCompareResultSnapFaceInfo &snap)
 AICompareSearchWidget::AICompareSearchWidget(QWidget *parent)
     : BaseWidget(parent)
 {
-    m_fillTimer = new QTimer(this);
-    m_fillTimer->setInterval(0);
-    connect(m_fillTimer, &QTimer::timeout, this, &AICompareSearchWidget::fillNextReadyCell);
     buildForm();
     initForm();
 }
@@ -173,6 +177,11 @@ void AICompareSearchWidget::buildForm()
     m_pushButtonExport->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     buttons->addWidget(m_pushButtonSearch);
     buttons->addWidget(m_pushButtonExport);
+    m_labelPictures = new QLabel(this);
+    m_labelPictures->setObjectName(QStringLiteral("labelPictures"));
+    m_labelPictures->hide();
+    buttons->addSpacing(12);
+    buttons->addWidget(m_labelPictures);
     filters->addLayout(buttons, 2);
     column->addLayout(filters);
 
@@ -429,74 +438,65 @@ void AICompareSearchWidget::slotGoToPage(int pageNum, int pageSize)
         setTips(QObject::tr("TK_DataError"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
+    // Every record's cell at once, its pictures filled in as they arrive.
+    m_pictureCount = 0;
+    m_picturesEnded = 0;
+    m_picturesFailed = 0;
+    m_grid->setUpdatesEnabled(false);
+    QList<int> indexes;
+    for (const OstrelSnapCompareResult &record : m_vecRecords)
+        indexes.append(m_grid->appendUnit(cellOf(record)));
+    m_grid->setUpdatesEnabled(true);
     setNavigationEnabled(false);
-    m_lastTaskQueued = false;
-    const std::vector<OstrelSnapCompareResult> records = m_vecRecords;
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (!startDownloadPic(records[i], i + 1 == records.size())) {
-            cancelTasks();
-            setNavigationEnabled(true);
-            return;
-        }
-        QCoreApplication::processEvents();
+    QSet<QString> unreachable;
+    for (size_t i = 0; i < m_vecRecords.size(); ++i) {
+        const OstrelSnapCompareResult &record = m_vecRecords[i];
+        if (!startDownloadPic(record, indexes.at(int(i))))
+            unreachable.insert(QString::fromStdString(record.get_server_uid()));
     }
-    QTimer::singleShot(100, this, &AICompareSearchWidget::slotSearchSuccess);
+    // One toast per server the client has no session with.
+    for (const QString &serverUid : qAsConst(unreachable))
+        setTips(QObject::tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
+    showPictureProgress();
+    enableNavigationWhenDone();
+    if (unreachable.isEmpty())
+        QTimer::singleShot(100, this, &AICompareSearchWidget::slotSearchSuccess);
 }
 
-bool AICompareSearchWidget::startDownloadPic(const OstrelSnapCompareResult &source, bool isLast)
+bool AICompareSearchWidget::startDownloadPic(const OstrelSnapCompareResult &record, int index)
 {
-    auto record = std::make_unique<OstrelSnapCompareResult>(source);
-    OstrelCompareResultSnapFaceInfo snap = record->get_snap();
-    OstrelCompareResultPersonInfo person = record->get_person();
+    const OstrelCompareResultSnapFaceInfo &snap = record.get_snap();
+    const OstrelCompareResultPersonInfo &person = record.get_person();
     const QString snapUrl = QString::fromStdString(snap.get_snap_url());
-    const QString snapLocal = KPTClientAIManager::getUniqueLocalPicPath(snapUrl, false);
-    QList<QPair<QString, QString>> files;
     const QString personUrl = QString::fromStdString(person.get_person_picture_url());
-    // A record without a person picture address takes the no-data picture,
-    // whatever its person id says.
+    // An unregistered person's card shows the no-data picture (set with its
+    // cell): only the snapshot is fetched.
+    const bool hasPerson = isRegistered(record);
+    m_pictureCount += hasPerson ? 2 : 1;
+    const QString snapLocal = KPTClientAIManager::getUniqueLocalPicPath(snapUrl, false);
     const QString personLocal
-        = personUrl.isEmpty() ? QString() : KPTClientAIManager::getUniqueLocalPicPath(personUrl, false);
-    if (snapLocal.isEmpty() || (!personUrl.isEmpty() && personLocal.isEmpty())) {
-        qWarning() << "AICompareSearchWidget::startDownloadPic refused a picture path" << snapUrl << personUrl;
-        if (isLast) {
-            m_lastTaskQueued = true;
-            enableNavigationWhenDone();
-        }
-        return true;
+        = hasPerson ? KPTClientAIManager::getUniqueLocalPicPath(personUrl, false) : QString();
+    const int handle
+        = KPTClientAIManager::getInstance()->getYXAServerHandle(QString::fromStdString(record.get_server_uid()));
+    if (snapLocal.isEmpty() || (hasPerson && personLocal.isEmpty()) || handle <= 0) {
+        qWarning() << "AICompareSearchWidget::startDownloadPic cannot fetch" << snapUrl << personUrl << "from"
+                   << QString::fromStdString(record.get_server_uid());
+        pictureEnded(index, true, QString(), true);
+        if (hasPerson)
+            pictureEnded(index, false, QString(), true);
+        return handle > 0;
     }
-    files.append({ snapLocal, snapUrl });
-    snap.set_snap_url(snapLocal.toStdString());
-    if (!personLocal.isEmpty()) {
+    QList<QPair<QString, QString>> files { { snapLocal, snapUrl } };
+    if (hasPerson)
         files.append({ personLocal, personUrl });
-        person.set_person_picture_url(personLocal.toStdString());
-    } else {
-        qDebug() << "AICompareSearchWidget::startDownloadPic no person info find! " << snap.get_similarity();
-        files.append({ QLatin1String(kNoDataPicture), QLatin1String(kNoDataPicture) });
-        person.set_person_picture_url(kNoDataPicture);
-        snap.set_similarity(0);
-    }
-    record->set_snap(snap);
-    record->set_person(person);
-
-    const QString serverUid = QString::fromStdString(record->get_server_uid());
-    const int handle = KPTClientAIManager::getInstance()->getYXAServerHandle(serverUid);
-    if (handle <= 0) {
-        qDebug() << "AICompareSearchWidget::startDownloadPic() getYXAServerHandle Error";
-        setTips(QObject::tr("TK_ConnectYXAFaile! ") + serverUid, ZqMessageBoxFlowDownWidget::Warning);
-        return false;
-    }
     // The transfer service writes into existing folders only.
-    for (const auto &file : files) {
-        if (!file.first.startsWith(QLatin1Char(':')))
-            QDir().mkpath(QFileInfo(file.first).absolutePath());
-    }
+    for (const auto &file : files)
+        QDir().mkpath(QFileInfo(file.first).absolutePath());
     TransTaskInfo task;
-    task.init(handle, files, 0, this, record.get());
+    task.init(handle, files, 0, this, nullptr);
     const int taskId = KPTClientFileTranser::getInstance()->addTransTask(task);
     m_objTasks.append(taskId);
-    m_taskRecords.insert(taskId, record.release());
-    if (isLast)
-        m_lastTaskQueued = true;
+    m_taskCells.insert(taskId, { index, snapLocal, personLocal });
     return true;
 }
 
@@ -512,64 +512,47 @@ bool AICompareSearchWidget::event(QEvent *event)
 void AICompareSearchWidget::processTransEvent(const FileTransStateChangedEvent &event)
 {
     // Only pending tasks count: a cancelled task's late event is dropped.
-    const auto found = m_taskRecords.find(event.m_nTaskId);
-    if (found == m_taskRecords.end())
+    const auto found = m_taskCells.constFind(event.m_nTaskId);
+    if (found == m_taskCells.constEnd() || (event.m_nProgress != 100 && event.m_nProgress != -1))
         return;
-    const bool isDone = event.m_nProgress == 100 && event.m_nFileIndex == event.m_nFileCount;
-    if (event.m_nProgress == -1) {
-        qDebug() << "AICompareSearchWidget::processTransEvent() Download Error";
-    } else if (!isDone) {
+    const PictureTask task = found.value();
+    // A file's final event: 100 when it is on disk, -1 when it failed for
+    // good. A task whose file failed and is tried again sends none for it.
+    const bool isSnapshot = event.m_nFileIndex == 1;
+    pictureEnded(task.index, isSnapshot, isSnapshot ? task.snapshot : task.person, event.m_nProgress == -1);
+    if (event.m_nFileIndex < event.m_nFileCount)
         return;
-    } else {
-        // Its cell follows on a later turn of the event loop, in the order
-        // the downloads ended.
-        m_readyRecords.append(*found.value());
-        if (!m_fillTimer->isActive())
-            m_fillTimer->start();
-    }
-    delete m_taskRecords.take(event.m_nTaskId);
-    removeTaskFromTaskid(event.m_nTaskId);
-}
-
-void AICompareSearchWidget::fillNextReadyCell()
-{
-    if (m_readyRecords.isEmpty()) {
-        m_fillTimer->stop();
-        return;
-    }
-    const OstrelSnapCompareResult record = m_readyRecords.takeFirst();
-    const QString personPath = QString::fromStdString(record.get_person().get_person_picture_url());
-    const QString snapPath = QString::fromStdString(record.get_snap().get_snap_url());
-    const bool isPersonNull = BoundedImageReader::read(personPath).isNull();
-    const bool isSnapNull = BoundedImageReader::read(snapPath).isNull();
-    if (isPersonNull || isSnapNull) {
-        qDebug() << QStringLiteral("AICompareSearchWidget::processTransEvent() Pixmap NULL[person:%1,snap:%2],"
-                                   "personurl ")
-                        .arg(int(isPersonNull))
-                        .arg(int(isSnapNull))
-                 << personPath << " snapurl " << snapPath;
-    } else {
-        setTemperatureCompareInfo(record);
-    }
-    if (m_readyRecords.isEmpty()) {
-        m_fillTimer->stop();
-        enableNavigationWhenDone();
-    }
-}
-
-void AICompareSearchWidget::removeTaskFromTaskid(int taskId)
-{
-    m_objTasks.removeAll(taskId);
-    qDebug() << "AICompareSearchWidget::removeTaskFromTaskid() m_objTasks Size=" << m_objTasks.size();
+    m_taskCells.remove(event.m_nTaskId);
+    m_objTasks.removeAll(event.m_nTaskId);
     enableNavigationWhenDone();
+}
+
+void AICompareSearchWidget::pictureEnded(int index, bool isSnapshot, const QString &path, bool isFailed)
+{
+    ++m_picturesEnded;
+    if (isFailed)
+        ++m_picturesFailed;
+    m_grid->setUnitPicture(index, isSnapshot, isFailed ? QLatin1String(kNoDataPicture) : path);
+    showPictureProgress();
+}
+
+void AICompareSearchWidget::showPictureProgress()
+{
+    if (m_picturesEnded < m_pictureCount) {
+        m_labelPictures->setText(
+            QObject::tr("TK_PicturesLoading").arg(m_picturesEnded).arg(m_pictureCount));
+        m_labelPictures->setStyleSheet(QString());
+    } else if (m_picturesFailed > 0) {
+        m_labelPictures->setText(QObject::tr("TK_PicturesFailed").arg(m_picturesFailed).arg(m_pictureCount));
+        m_labelPictures->setStyleSheet(QStringLiteral("color:rgb(255,160,0);"));
+    }
+    m_labelPictures->setVisible(m_picturesEnded < m_pictureCount || m_picturesFailed > 0);
 }
 
 void AICompareSearchWidget::enableNavigationWhenDone()
 {
-    if (m_objTasks.isEmpty() && m_readyRecords.isEmpty() && m_lastTaskQueued) {
+    if (m_objTasks.isEmpty())
         setNavigationEnabled(true);
-        qDebug() << "AICompareSearchWidget::removeTaskFromTaskid() Already Empty";
-    }
 }
 
 void AICompareSearchWidget::cancelTasks()
@@ -577,10 +560,11 @@ void AICompareSearchWidget::cancelTasks()
     if (!m_objTasks.isEmpty())
         KPTClientFileTranser::getInstance()->cancelTransTask(m_objTasks);
     m_objTasks.clear();
-    qDeleteAll(m_taskRecords);
-    m_taskRecords.clear();
-    m_readyRecords.clear();
-    m_fillTimer->stop();
+    m_taskCells.clear();
+    m_pictureCount = 0;
+    m_picturesEnded = 0;
+    m_picturesFailed = 0;
+    m_labelPictures->hide();
 }
 
 void AICompareSearchWidget::setNavigationEnabled(bool isEnabled)
@@ -594,34 +578,23 @@ bool AICompareSearchWidget::isSearchEnabled() const
     return m_pushButtonSearch->isEnabled();
 }
 
-void AICompareSearchWidget::setTemperatureCompareInfo(const OstrelSnapCompareResult &record)
+CompareUnitInfo AICompareSearchWidget::cellOf(const OstrelSnapCompareResult &record) const
 {
-    int row = 0;
-    int column = 0;
-    if (!m_grid->getValidUnitWidget(row, column)) {
-        qCritical() << "AICompareSearchWidget::setTemperatureCompareInfo no valid unit widget";
-        return;
-    }
-    qDebug() << "AICompareSearchWidget::setTemperatureCompareInfo() "
-             << "nRow:" << row << "nColumn:" << column;
     const OstrelCompareResultPersonInfo &person = record.get_person();
     const OstrelCompareResultSnapFaceInfo &snap = record.get_snap();
     CompareUnitInfo info;
-    info.row = row;
-    info.column = column;
     info.similarity = int(snap.get_similarity() * 100);
     info.personCardKind = 1;
     info.snapCardKind = 1;
-    info.personPicture = QString::fromStdString(person.get_person_picture_url());
     info.personName = QString::fromStdString(person.get_name());
     info.gender = person.get_gender();
     info.nameAndGender = info.personName + QLatin1Char(' ') + genderText(info.gender);
-    if (info.personPicture == QLatin1String(kNoDataPicture) || person.get_person_id() < 0) {
+    if (!isRegistered(record)) {
         info.isRegistered = false;
+        info.personPicture = QLatin1String(kNoDataPicture);
         info.libraryPath = QObject::tr("TK_unregistered");
         info.nameAndGender.clear();
         info.similarity = 0;
-        info.personPicture = QLatin1String(kNoDataPicture);
         info.libraryFullName.clear();
     } else {
         QString name;
@@ -630,14 +603,12 @@ void AICompareSearchWidget::setTemperatureCompareInfo(const OstrelSnapCompareRes
         info.libraryPath = parentName.isEmpty() ? name : parentName + QLatin1Char('/') + name;
         info.libraryFullName = KPTClientAIManager::getInstance()->getPersonGroupFullName(person.get_library_id());
     }
-    info.snapPicture = QString::fromStdString(snap.get_snap_url());
     info.channelName = KptClient::getInstance()->getDisplayName(record.get_channel_uid());
     info.temperatureText = temperatureText(snap);
     info.isOverTemperature = snap.get_over_temperature() == 1;
     const QString time = QString::fromStdString(record.get_capture_time());
     info.captureTime = time.left(10) + QLatin1Char('\n') + time.right(8);
-    m_grid->setUnitInfo(info);
-    m_grid->appendUnitCache(info);
+    return info;
 }
 
 void AICompareSearchWidget::getLibraryPath(int groupId, QString &name, QString &parentName) const
@@ -710,6 +681,7 @@ void AICompareSearchWidget::initTranslation()
     });
     m_pushButtonExport->setText(QObject::tr("TK_Export"));
     m_pageTool->initTranslation();
+    showPictureProgress();
     // The cards' own words (gender, "unregistered") in the new language.
     if (m_grid->cacheSize() > 0) {
         m_grid->rewriteCache([](CompareUnitInfo &info) {

@@ -28,13 +28,17 @@ class ZqTreeView;
 // The comparison record search (function 19): the face snapshots the
 // platform matched against the face libraries, with the measured body
 // temperature, searched by library or by body-temperature camera, time,
-// person type, temperature state and ID number, one page at a time. Each
-// record whose two pictures came from its analysis server becomes a cell of
-// the grid. Export writes every matching record (all pages) into a workbook.
+// person type, temperature state and ID number, one page at a time. Every
+// record of the answer becomes a cell of the grid at once; its two pictures
+// come from its analysis server and fill in as they arrive, the count of
+// pictures still coming shown beside the buttons. A picture that fails (or
+// whose address leaves the picture folder, or whose server has no session)
+// shows the no-data picture and is counted as failed. Search and the paging
+// wait for the page's last picture. Export writes every matching record (all
+// pages) into a workbook.
 //
-// Each download owns a copy of its record, freed when the task ends or is
-// cancelled; a transfer event of a task that is not pending (cancelled by a
-// newer search) is dropped. GUI thread only.
+// A transfer event of a task that is not pending (cancelled by a newer
+// search) is dropped. GUI thread only.
 class AICompareSearchWidget : public BaseWidget
 {
     Q_OBJECT
@@ -59,8 +63,10 @@ public:
 
     CompareTableWidget *grid() const { return m_grid; }
     ZqPageToolView *pageTool() const { return m_pageTool; }
-    // Downloads still running and downloaded records not yet in their cells.
-    int pendingTaskCount() const { return m_objTasks.size() + m_readyRecords.size(); }
+    // Downloads of the shown page still running.
+    int pendingTaskCount() const { return m_objTasks.size(); }
+    // "Loading pictures 37/100" while they come; the failed ones after.
+    QLabel *pictureProgress() const { return m_labelPictures; }
     bool isSearchEnabled() const;
 
 public slots:
@@ -86,13 +92,17 @@ private:
     // The conditions of the page (search kind and devices included), shared
     // by the search and the export.
     void fillRequest(OstrelGetSnapCompareResultRequestMessage &request) const;
-    bool startDownloadPic(const OstrelSnapCompareResult &record, bool isLast);
+    // The record's cell, its pictures still coming.
+    CompareUnitInfo cellOf(const OstrelSnapCompareResult &record) const;
+    // Starts the download of the pictures of the record shown at index;
+    // a picture that cannot be fetched fails at once. False when the
+    // record's server has no session.
+    bool startDownloadPic(const OstrelSnapCompareResult &record, int index);
+    void pictureEnded(int index, bool isSnapshot, const QString &path, bool isFailed);
+    void showPictureProgress();
     void processTransEvent(const FileTransStateChangedEvent &event);
-    void removeTaskFromTaskid(int taskId);
     void cancelTasks();
     void setNavigationEnabled(bool isEnabled);
-    void setTemperatureCompareInfo(const OstrelSnapCompareResult &record);
-    void fillNextReadyCell();
     void enableNavigationWhenDone();
     void getLibraryPath(int groupId, QString &name, QString &parentName) const;
 
@@ -106,6 +116,7 @@ private:
     QLineEdit *m_lineEditId = nullptr;
     QPushButton *m_pushButtonSearch = nullptr;
     QPushButton *m_pushButtonExport = nullptr;
+    QLabel *m_labelPictures = nullptr;
     CompareTableWidget *m_grid = nullptr;
     ZqPageToolView *m_pageTool = nullptr;
 
@@ -114,12 +125,16 @@ private:
     std::vector<OstrelSnapCompareResult> m_vecRecords;
     std::vector<OstrelPersonGroup> m_vecPersonGroups;
     QList<int> m_objTasks;
-    // The record each pending download owns (its picture paths local).
-    QHash<int, OstrelSnapCompareResult *> m_taskRecords;
-    bool m_lastTaskQueued = false;
-    // Downloaded records waiting for their cells, filled one per turn of
-    // the event loop: downloads end in bursts, and a burst filled at once
-    // held the loop for hundreds of milliseconds.
-    QList<OstrelSnapCompareResult> m_readyRecords;
-    QTimer *m_fillTimer = nullptr;
+    // What each pending download fetches: its cell's index, the snapshot
+    // (its first file) and the person's picture (its second, when it has one).
+    struct PictureTask {
+        int index = -1;
+        QString snapshot;
+        QString person;
+    };
+    QHash<int, PictureTask> m_taskCells;
+    // The pictures of the shown page: how many, how many ended, failed.
+    int m_pictureCount = 0;
+    int m_picturesEnded = 0;
+    int m_picturesFailed = 0;
 };

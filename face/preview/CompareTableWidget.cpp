@@ -1,6 +1,7 @@
 #include "CompareTableWidget.h"
 
 #include "CompareUnitWidget.h"
+#include "Piclab.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,11 +45,14 @@ void CompareTableWidget::initTable(int unitCount, int columnCount, int rowHeight
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setShowGrid(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    fillRows();
 }
 
 void CompareTableWidget::fillRows()
 {
     const int columns = qMax(1, m_columnCount);
+    // Records may come before the first lay-out (a page not yet shown).
+    m_table->setColumnCount(columns);
     m_table->setRowCount((m_unitCount + columns - 1) / columns);
     for (int row = 0; row < m_table->rowCount(); ++row)
         m_table->setRowHeight(row, m_rowHeight);
@@ -64,13 +68,39 @@ void CompareTableWidget::setUnitCount(int count)
     fillRows();
 }
 
+CompareUnitWidget *CompareTableWidget::makeUnit()
+{
+    auto *unit = new CompareUnitWidget(this);
+    // A picture read and scaled for a card is kept for the re-lays.
+    for (Piclab *card : { unit->snapCard(), unit->personCard() }) {
+        connect(card, &Piclab::pictureReady, this, [this, card](bool isLoaded) {
+            if (isLoaded)
+                m_scaledPictures.insert(card->getPicPath(), card->scaledPicture());
+        });
+    }
+    return unit;
+}
+
+void CompareTableWidget::showPicture(Piclab *card, const QString &path)
+{
+    if (path.isEmpty())
+        return; // still coming: the card keeps its placeholder
+    const auto scaled = m_scaledPictures.constFind(path);
+    if (scaled != m_scaledPictures.constEnd())
+        card->setScaledPicture(path, scaled.value());
+    else if (path.startsWith(QLatin1Char(':')))
+        card->setPicture(path); // the program's own small picture
+    else
+        card->setPictureAsync(path);
+}
+
 bool CompareTableWidget::getValidUnitWidget(int &row, int &column)
 {
     for (int r = 0; r < m_table->rowCount(); ++r) {
         for (int c = 0; c < m_table->columnCount(); ++c) {
             if (m_table->cellWidget(r, c))
                 continue;
-            auto *unit = new CompareUnitWidget(this);
+            CompareUnitWidget *unit = makeUnit();
             m_table->setCellWidget(r, c, unit);
             unit->hide();
             row = r;
@@ -103,17 +133,42 @@ void CompareTableWidget::setUnitInfo(const CompareUnitInfo &info)
 {
     CompareUnitWidget *unit = unitAt(info.row, info.column);
     if (!unit) {
-        unit = new CompareUnitWidget(this);
+        unit = makeUnit();
         m_table->setCellWidget(info.row, info.column, unit);
     }
     if (unit->isHidden())
         unit->show();
     setUnitVisible(info.row, info.column, true);
     unit->setSimilarity(info.similarity, info.captureTime);
+    // The texts first; the pictures from the kept ones or a worker.
     unit->setPersonInfo(
-        info.personPicture, info.nameAndGender, info.libraryPath, info.personCardKind, info.libraryFullName);
+        QString(), info.nameAndGender, info.libraryPath, info.personCardKind, info.libraryFullName);
     unit->setSnapInfo(
-        info.snapPicture, info.channelName, info.temperatureText, info.snapCardKind, info.isOverTemperature);
+        QString(), info.channelName, info.temperatureText, info.snapCardKind, info.isOverTemperature);
+    showPicture(unit->personCard(), info.personPicture);
+    showPicture(unit->snapCard(), info.snapPicture);
+}
+
+int CompareTableWidget::appendUnit(const CompareUnitInfo &info)
+{
+    CompareUnitInfo placed = info;
+    const bool hasCell = getValidUnitWidget(placed.row, placed.column);
+    if (hasCell)
+        setUnitInfo(placed);
+    appendUnitCache(placed);
+    return hasCell ? m_unitCache.size() - 1 : -1;
+}
+
+void CompareTableWidget::setUnitPicture(int index, bool isSnapshot, const QString &path)
+{
+    if (index < 0 || index >= m_unitCache.size())
+        return;
+    CompareUnitInfo *info = m_unitCache.at(index);
+    (isSnapshot ? info->snapPicture : info->personPicture) = path;
+    // The cells hold the cache in its order, row by row.
+    const int columns = qMax(1, m_table->columnCount());
+    if (CompareUnitWidget *unit = unitAt(index / columns, index % columns))
+        showPicture(isSnapshot ? unit->snapCard() : unit->personCard(), path);
 }
 
 bool CompareTableWidget::setUnitVisible(int row, int column, bool isVisible)
@@ -123,7 +178,7 @@ bool CompareTableWidget::setUnitVisible(int row, int column, bool isVisible)
     CompareUnitWidget *unit = unitAt(row, column);
     if (isVisible) {
         if (!unit)
-            m_table->setCellWidget(row, column, new CompareUnitWidget(this));
+            m_table->setCellWidget(row, column, makeUnit());
         else if (unit->isHidden())
             unit->show();
     } else if (unit && !unit->isHidden()) {
@@ -142,6 +197,7 @@ void CompareTableWidget::clearUnitCache()
     ++m_generation;
     qDeleteAll(m_unitCache);
     m_unitCache.clear();
+    m_scaledPictures.clear();
 }
 
 void CompareTableWidget::updateDataFromCache()
@@ -166,12 +222,10 @@ void CompareTableWidget::updateDataFromCache()
         if (table)
             table->setUpdatesEnabled(true);
     });
-    const QList<CompareUnitInfo *> cached = m_unitCache;
-    QList<CompareUnitInfo> copies;
-    copies.reserve(cached.size());
-    for (const CompareUnitInfo *info : cached)
-        copies.append(*info);
-    for (CompareUnitInfo info : copies) {
+    // Each record is read when its cell is made: a picture that arrived
+    // meanwhile shows at once.
+    for (int index = 0; index < m_unitCache.size(); ++index) {
+        CompareUnitInfo info = *m_unitCache.at(index);
         int row = 0;
         int column = 0;
         if (!getValidUnitWidget(row, column)) {

@@ -74,7 +74,8 @@ void CompareUnitWidget::setSnapInfo(
     const QString &picture, const QString &channelName, const QString &temperature, int kind, bool isOverTemperature)
 {
     setKind(m_snap, kind);
-    m_snap->setPicture(picture);
+    if (!picture.isEmpty())
+        m_snap->setPicture(picture);
     m_snap->setSecondLabelText(channelName);
     m_snap->setToolTip(channelName.toHtmlEscaped());
     m_snap->setThirdLabelText(temperature);
@@ -85,7 +86,8 @@ void CompareUnitWidget::setPersonInfo(const QString &picture, const QString &nam
     const QString &libraryPath, int kind, const QString &libraryFullName)
 {
     setKind(m_person, kind);
-    m_person->setPicture(picture);
+    if (!picture.isEmpty())
+        m_person->setPicture(picture);
     m_person->setSecondLabelText(nameAndGender);
     m_person->setThirdLabelText(libraryPath);
     m_person->setToolTip(libraryFullName.toHtmlEscaped());

@@ -8,7 +8,8 @@ class Piclab;
 // One cell of the comparison result grid: the snapshot card (camera name
 // and temperature, green or red over the limit), the similarity circle with
 // the capture time, and the registered face card (name and gender, library
-// path). Texts are shown as plain text. GUI thread only.
+// path). Texts are shown as plain text; an empty picture path keeps the
+// card's picture. GUI thread only.
 class CompareUnitWidget : public QWidget
 {
     Q_OBJECT

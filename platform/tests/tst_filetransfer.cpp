@@ -449,7 +449,8 @@ void TestFileTransfer::cancel()
     }
 }
 
-// The waiting tasks are kept; the task that does not fit fails at once.
+// The waiting tasks are kept; the task that does not fit fails at once,
+// each of its files.
 void TestFileTransfer::fullQueueRefusesNewTask()
 {
     KPTClientFileTranser service(0); // no worker takes anything
@@ -462,7 +463,7 @@ void TestFileTransfer::fullQueueRefusesNewTask()
     QVERIFY(receiver.events.isEmpty());
     const int refusedId = service.addTransTask(task(files, 0, &receiver));
     QVERIFY(PlatformHarness::waitFor([&] { return !receiver.events.isEmpty(); }, 1000));
-    QCOMPARE(receiver.finals(refusedId), QStringList { "1:-1" });
+    QTRY_COMPARE(receiver.finals(refusedId), (QStringList { "1:-1", "2:-1" }));
     QCOMPARE(service.queuedTaskCount(), KPTClientFileTranser::kMaxQueuedTasks + 1);
 }
 

@@ -815,10 +815,10 @@ void TestBasicChart::pieCount()
     page.updateChartDecorations();
     // Views made after the page was shown appear with the next events.
     QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), kWait);
-    QVERIFY2(label->text().contains(QStringLiteral(" 999999</font>")), qPrintable(label->text()));
+    QVERIFY2(label->text().contains(QStringLiteral(">999999</div>")), qPrintable(label->text()));
     page.pieDataList = chartList({ { "A", 2000000 }, { "B", 500000 } });
     page.updateChartDecorations();
-    QVERIFY2(label->text().contains(QStringLiteral(" 2.50TK_Million</font>")), qPrintable(label->text()));
+    QVERIFY2(label->text().contains(QStringLiteral(">2.50TK_Million</div>")), qPrintable(label->text()));
     page.pieDataList.clear();
     page.updateChartDecorations();
     QVERIFY(!label->isVisible());

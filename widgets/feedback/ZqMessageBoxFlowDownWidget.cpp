@@ -24,6 +24,8 @@ constexpr int kStayMs = 1300;
 constexpr int kProblemStayMs = 8000;
 // Between a table's header row and a toast moved below it.
 constexpr int kBelowHeaderGap = 4;
+// The least room a toast leaves on either side within its window.
+constexpr int kSideGap = 10;
 
 QString iconPath(ZqMessageBoxFlowDownWidget::MessageType type)
 {
@@ -117,6 +119,7 @@ void ZqMessageBoxFlowDownWidget::startShow(MessageType type, const QString &text
     ToastHistory::instance()->add(type, text);
     m_labelIcon->setPixmap(QPixmap(iconPath(type)));
     m_labelText->setText(text);
+    fitText();
     adjustSize();
     show();
     setProperty("msgtype", int(type));
@@ -139,6 +142,26 @@ void ZqMessageBoxFlowDownWidget::startShow(MessageType type, const QString &text
     m_animation = group;
     connect(group, &QAbstractAnimation::finished, this, &ZqMessageBoxFlowDownWidget::stopShow);
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ZqMessageBoxFlowDownWidget::fitText()
+{
+    // One line where the window has room for it; else the text wraps to
+    // the window's width (a long refusal of the platform in a small
+    // dialog), so that it is never cut at the window's edge.
+    m_labelText->setWordWrap(false);
+    m_labelText->setMinimumWidth(0);
+    m_labelText->setMaximumWidth(QWIDGETSIZE_MAX);
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int room = parent->width() - 2 * kSideGap - margins.left() - margins.right() - layout()->spacing()
+        - m_labelIcon->sizeHint().width();
+    if (room > 0 && m_labelText->sizeHint().width() > room) {
+        m_labelText->setWordWrap(true);
+        m_labelText->setFixedWidth(room);
+    }
 }
 
 QRect ZqMessageBoxFlowDownWidget::belowHeaders(QRect place) const

@@ -55,6 +55,8 @@ private:
     explicit ZqMessageBoxFlowDownWidget(QWidget *parent = nullptr);
     // Stops the animation and hides the toast at once.
     void takeAway();
+    // Lets the text wrap where one line would be wider than the parent.
+    void fitText();
     // place moved down below the parent's visible header rows it meets.
     QRect belowHeaders(QRect place) const;
 

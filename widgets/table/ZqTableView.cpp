@@ -20,6 +20,7 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,6 +42,12 @@ constexpr int kTimeCellPadding = 16;
 // measured here and those the style paints with.
 constexpr int kHeaderTextSlack = 2;
 constexpr int kHoverTopMargin = 40;
+// The rows whose texts the column widths follow, and how long after rows
+// change the widths are measured again.
+constexpr int kMeasuredRows = 100;
+constexpr int kWidthsDelayMs = 200;
+// The least a column whose texts are cut keeps for them.
+constexpr int kLeastCutColumn = 60;
 constexpr int kHoverBottomMargin = 30;
 
 // Keeps sorting off while a row is filled, so that the row does not move
@@ -105,29 +112,40 @@ ZqTableView::ZqTableView(QWidget *parent)
     // Deferred cell widgets follow what comes into view: a scroll, a sort.
     connect(m_tableWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeVisibleRows(); });
     connect(m_tableWidget->model(), &QAbstractItemModel::layoutChanged, this, [this] { placeVisibleRowsLater(); });
+    // The columns follow the texts of the rows.
+    connect(m_tableWidget->model(), &QAbstractItemModel::rowsInserted, this, [this] { setColumnWidthsLater(); });
+    connect(m_tableWidget->model(), &QAbstractItemModel::dataChanged, this, [this] { setColumnWidthsLater(); });
+    // The vertical scroll bar coming or going changes the columns' room.
+    connect(m_tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        // Only its coming or going: a range that grows with the rows does
+        // not change the columns' room.
+        if ((maximum > 0) != m_hasRowScroll) {
+            m_hasRowScroll = maximum > 0;
+            setColumnWidthsLater();
+        }
+    });
 }
 
 bool ZqTableView::isElided(const QModelIndex &index) const
 {
-    // The text's room: the cell less the delegate's margins and its check
-    // box or icon, as the style lays out an item.
-    QStyleOptionViewItem option;
-    option.initFrom(m_tableWidget);
-    option.rect = m_tableWidget->visualRect(index);
-    option.font = m_tableWidget->font();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    if (index.data(Qt::CheckStateRole).isValid())
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    if (!index.data(Qt::DecorationRole).isNull()) {
-        option.features |= QStyleOptionViewItem::HasDecoration;
-        option.decorationSize = m_tableWidget->iconSize();
-    }
-    option.text = index.data(Qt::DisplayRole).toString();
-    const QRect room = m_tableWidget->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, m_tableWidget);
     int widest = 0;
-    for (const QString &line : option.text.split(QLatin1Char('\n')))
-        widest = qMax(widest, option.fontMetrics.horizontalAdvance(line));
-    return widest > room.width();
+    for (const QString &line : index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n')))
+        widest = qMax(widest, m_tableWidget->fontMetrics().horizontalAdvance(line));
+    return widest > m_tableWidget->visualRect(index).width() - cellPadding(index);
+}
+
+int ZqTableView::cellPadding(const QModelIndex &index) const
+{
+    // What the cell keeps beside its text: the margin the style draws the
+    // text within on either side, and a check box or an icon before it.
+    QStyle *style = m_tableWidget->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tableWidget) + 1;
+    int padding = 4 * margin;
+    if (index.data(Qt::CheckStateRole).isValid())
+        padding += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_tableWidget) + 2 * margin;
+    if (!index.data(Qt::DecorationRole).isNull())
+        padding += m_tableWidget->iconSize().width() + 2 * margin;
+    return padding;
 }
 
 bool ZqTableView::hasButtonColumn(int operatorTypes) const
@@ -171,7 +189,11 @@ void ZqTableView::setColumnWidths()
     const int count = m_columns.size();
     if (count == 0)
         return;
-    int free = width();
+    // The room beside the vertical scroll bar, when the rows need one: a
+    // table as wide as the whole view would scroll sideways by its width.
+    QScrollBar *rows = m_tableWidget->verticalScrollBar();
+    const int room = width() - (rows->isVisible() ? rows->width() : 0);
+    int free = room;
     int used = 0;
     int firstRatio = 0;
     int lastRatio = count - 1;
@@ -231,12 +253,114 @@ void ZqTableView::setColumnWidths()
             remaining -= give;
         }
     }
+    // Then the texts of the rows: a column narrower than its widest text
+    // (a state, a type, a name) takes what the others have beyond their own
+    // widest text and least, so that a cell is cut only when the table
+    // has no room left for it.
+    const QVector<int> contents = contentWidths(firstRatio, lastRatio);
+    QVector<int> lacking(count, 0);
+    QVector<int> giving(count, 0);
+    int lacked = 0;
+    int given = 0;
+    QVector<int> leasts(count, 0);
+    for (int c = firstRatio; c <= lastRatio; ++c)
+        leasts[c] = qMax(leastColumnWidth(c), kLeastCutColumn);
+    for (int c = firstRatio; c <= lastRatio; ++c) {
+        const int own = qMax(contents[c], leastColumnWidth(c));
+        lacking[c] = qMax(0, contents[c] - widths[c]);
+        giving[c] = qMax(0, widths[c] - own);
+        lacked += lacking[c];
+        given += giving[c];
+    }
+    // The last ratio column also has what lies beyond the columns.
+    int beyond = 0;
+    for (int c = 0; c < count; ++c)
+        beyond += c >= firstRatio && c <= lastRatio ? widths[c] : m_tableWidget->columnWidth(c);
+    beyond = qMax(0, room - beyond - 2);
+    if (lacked > 0) {
+        // The smallest lacks first: a short text of the program (a state,
+        // a type) is whole before a long name takes the rest.
+        QVector<int> order;
+        for (int c = firstRatio; c <= lastRatio; ++c)
+            if (lacking[c] > 0)
+                order.append(c);
+        std::stable_sort(order.begin(), order.end(), [&lacking](int a, int b) { return lacking[a] < lacking[b]; });
+        int available = given + beyond;
+        int taken = 0;
+        for (int c : qAsConst(order)) {
+            const int gets = qMin(lacking[c], available);
+            widths[c] += gets;
+            available -= gets;
+            taken += gets;
+        }
+        // Taken from the givers in proportion to what each can give, after
+        // the room beyond the columns.
+        const int toTake = qMax(0, taken - beyond);
+        for (int c = firstRatio; c <= lastRatio && given > 0; ++c)
+            widths[c] -= qMin(giving[c], int(std::ceil(double(toTake) * giving[c] / given)));
+        // Still too little: a shorter text takes from the columns whose
+        // texts are longer and cut anyway (names, addresses, which show
+        // whole in their tips), the widest first, never below a column's
+        // least.
+        for (int i = 0; i < order.size(); ++i) {
+            const int c = order.at(i);
+            int lack = contents[c] - widths[c];
+            while (lack > 0) {
+                int donor = -1;
+                for (int j = i + 1; j < order.size(); ++j) {
+                    const int d = order.at(j);
+                    if (widths[d] > leasts[d] && (donor < 0 || widths[d] > widths[donor]))
+                        donor = d;
+                }
+                if (donor < 0)
+                    break;
+                const int take = qMin(lack, widths[donor] - leasts[donor]);
+                widths[donor] -= take;
+                widths[c] += take;
+                lack -= take;
+            }
+        }
+    }
     for (int c = firstRatio; c <= lastRatio; ++c) {
         m_tableWidget->setColumnWidth(c, widths[c]);
         used += widths[c];
     }
-    if (lastRatio >= firstRatio && used < width())
-        m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + width() - used - 2);
+    if (lastRatio >= firstRatio && used < room)
+        m_tableWidget->setColumnWidth(lastRatio, m_tableWidget->columnWidth(lastRatio) + room - used - 2);
+}
+
+QVector<int> ZqTableView::contentWidths(int first, int last) const
+{
+    QVector<int> widths(m_columns.size(), 0);
+    const int rows = qMin(m_tableWidget->rowCount(), kMeasuredRows);
+    if (rows == 0 || first > last)
+        return widths;
+    const QFontMetrics metrics = m_tableWidget->fontMetrics();
+    for (int c = first; c <= last; ++c) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QTableWidgetItem *item = m_tableWidget->item(row, c);
+            if (!item || m_tableWidget->cellWidget(row, c))
+                continue;
+            for (const QString &line : item->text().split(QLatin1Char('\n')))
+                widest = qMax(widest, metrics.horizontalAdvance(line));
+        }
+        if (widest > 0)
+            widths[c] = widest + cellPadding(m_tableWidget->model()->index(0, c)) + 2;
+    }
+    return widths;
+}
+
+void ZqTableView::setColumnWidthsLater()
+{
+    if (m_isWidthsQueued)
+        return;
+    m_isWidthsQueued = true;
+    // Rows come in bursts (a page, a storm of alarms): measured once after.
+    QTimer::singleShot(kWidthsDelayMs, this, [this] {
+        m_isWidthsQueued = false;
+        setColumnWidths();
+    });
 }
 
 int ZqTableView::leastColumnWidth(int column) const

@@ -25,6 +25,8 @@ class ZqTableView : public BaseWidget
     Q_OBJECT
 
 public:
+    // Rows came whose texts the columns have not been measured for yet.
+    bool isWidthsQueued() const { return m_isWidthsQueued; }
     explicit ZqTableView(QWidget *parent = nullptr);
 
     void initHeaders(
@@ -118,6 +120,11 @@ private:
     // Whether the cell's text is wider than its room (and so ends in "…").
     bool isElided(const QModelIndex &index) const;
     void setColumnWidths();
+    void setColumnWidthsLater();
+    // The widest text of each of the columns first to last in the rows (a
+    // cell widget's cell counts nothing), with the cell's margins.
+    QVector<int> contentWidths(int first, int last) const;
+    int cellPadding(const QModelIndex &index) const;
     // What a column must have to show its header in at most two lines and,
     // for a time or date column, a time whole.
     int leastColumnWidth(int column) const;
@@ -145,6 +152,8 @@ private:
     QTableWidget *m_tableWidget = nullptr;
     QCheckBox *m_headerCheckBox = nullptr;
     QList<ZqTableColumn> m_columns;
+    bool m_isWidthsQueued = false;
+    bool m_hasRowScroll = false;
     bool m_isCheckable = false;
     int m_operatorTypes = OperatorNone;
     bool m_isSortable = false;

@@ -68,6 +68,7 @@ private slots:
     void toastKindsPickTheirIconAndStay();
     void clickDismissesTheToast();
     void toastRestsBelowATablesHeader();
+    void longToastWrapsInsideItsWindow();
     void historyKeepsWhatWasShown();
 
     void waitingWithTimeoutFinishesAtTheFourthTick();
@@ -192,6 +193,28 @@ void TestFeedback::toastRestsBelowATablesHeader()
     QTRY_COMPARE(toast->geometry(), toast->restingGeometry());
     QVERIFY(!toast->geometry().intersects(header));
     QCOMPARE(toast->x(), (800 - toast->width()) / 2);
+}
+
+// A refusal wider than the dialog it shows in (the platform's refusal of a
+// device's address) wraps inside the dialog instead of running past its
+// edge; a short one keeps one line.
+void TestFeedback::longToastWrapsInsideItsWindow()
+{
+    QWidget dialog;
+    dialog.resize(360, 400);
+    dialog.show();
+    const QString refusal = QStringLiteral("Another device already uses this address and port: choose another "
+                                           "address, or change the device that uses it");
+    ZqMessageBoxFlowDownWidget::showMessage(refusal, &dialog, ZqMessageBoxFlowDownWidget::Error);
+    auto *toast = ZqMessageBoxFlowDownWidget::instance();
+    QVERIFY(toast->restingGeometry().left() >= 0);
+    QVERIFY2(toast->restingGeometry().right() < dialog.width(),
+        qPrintable(QStringLiteral("%1 px wide in %2").arg(toast->width()).arg(dialog.width())));
+    auto *text = toast->findChild<QLabel *>(QStringLiteral("labelText"));
+    QVERIFY(text);
+    QVERIFY(text->heightForWidth(text->width()) <= text->height() + 1);
+    ZqMessageBoxFlowDownWidget::showMessage(QStringLiteral("Saved"), &dialog, ZqMessageBoxFlowDownWidget::Success);
+    QVERIFY(!text->wordWrap());
 }
 
 void TestFeedback::toastHidesAfterItsShowTime()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QToolTip>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -82,6 +83,9 @@ private slots:
     void timesKeepTheirWidth();
     void headersShowWholeInTwoLines();
     void cutCellsShowTheirTextInATip();
+    void cellsTakeTheRoomOthersSpare_data();
+    void cellsTakeTheRoomOthersSpare();
+    void rowsBeyondTheViewLeaveNoSidewaysScroll();
     void progressTableMovesTheBar();
     void uncheckableRecordRowGetsNoBoxNoStripAndNoReport();
     void stringRowsRollOnTop();
@@ -295,6 +299,72 @@ void TestTable::cutCellsShowTheirTextInATip()
     askTip(1);
     QTest::qWait(200);
     QVERIFY(!QToolTip::isVisible());
+}
+
+// A column narrower than its texts (a state, "Not processed") takes the
+// room the other columns have beyond their own texts, the shortest lack
+// first, and the table still fits the view; a cell stays cut only when no
+// column has room to give.
+void TestTable::cellsTakeTheRoomOthersSpare_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("whole");
+    // Room to spare in the note: the state shows whole.
+    QTest::newRow("room to spare") << QStringList { "Camera 1", "Not processed by anyone yet", "ok" }
+                                   << QList<int> { 0, 1, 2 };
+    // Too little for both long texts: the shorter (the state) is whole.
+    QTest::newRow("room for one") << QStringList { QString(60, QLatin1Char('n')), "Not processed by anyone yet", "ok" }
+                                  << QList<int> { 1, 2 };
+    // No column to spare: the state takes from the longest texts, which
+    // are cut anyway.
+    QTest::newRow("no room") << QStringList { QString(60, QLatin1Char('n')), "Not processed by anyone yet",
+        QString(80, QLatin1Char('m')) } << QList<int> { 1 };
+}
+
+void TestTable::cellsTakeTheRoomOthersSpare()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, whole);
+    ZqTableView view;
+    view.resize(600, 300);
+    view.initHeaders({ { "Device", 0.3, SortText }, { "State", 0.1, SortText }, { "Note", 0.6, SortText } }, false,
+        OperatorNone, true);
+    ZqTableDataList row;
+    for (const QString &text : qAsConst(texts))
+        row.append(cell(text));
+    view.setTableData({ row });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableWidget *t = view.tableWidget();
+    const QFontMetrics metrics = t->fontMetrics();
+    for (int column : qAsConst(whole))
+        QTRY_VERIFY2(t->columnWidth(column) > metrics.horizontalAdvance(texts.at(column)),
+            qPrintable(QStringLiteral("%1 in %2 px").arg(texts.at(column)).arg(t->columnWidth(column))));
+    int total = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        total += t->columnWidth(c);
+    QVERIFY2(total <= view.width(), qPrintable(QString::number(total)));
+}
+
+// More rows than the view holds bring the vertical scroll bar: the
+// columns share the room beside it instead of scrolling sideways by its
+// width.
+void TestTable::rowsBeyondTheViewLeaveNoSidewaysScroll()
+{
+    ZqTableView view;
+    view.resize(600, 150);
+    view.initHeaders(threeColumns(), false, OperatorNone, true);
+    QList<ZqTableDataList> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.append(record(QString::number(i)));
+    view.setTableData(rows);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableWidget *t = view.tableWidget();
+    QTRY_VERIFY(t->verticalScrollBar()->isVisible());
+    QTRY_VERIFY2(t->horizontalHeader()->length() <= t->viewport()->width(),
+        qPrintable(QStringLiteral("%1 in %2").arg(t->horizontalHeader()->length()).arg(t->viewport()->width())));
+    QTRY_VERIFY(!t->horizontalScrollBar()->isVisible());
 }
 
 void TestTable::progressTableMovesTheBar()

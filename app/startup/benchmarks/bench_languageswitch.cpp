@@ -55,7 +55,10 @@ int main(int argc, char *argv[])
     }
     NavigationWidget *window = shell->openWindows();
     window->showNormal();
-    window->setGeometry(0, 0, 1920, 1080);
+    // The smallest screen operators use, unless CORVANE_SCREEN_SIZE names
+    // another ("1920x1080").
+    const QStringList size = qEnvironmentVariable("CORVANE_SCREEN_SIZE", "1280x720").split('x');
+    window->setGeometry(0, 0, size.value(0).toInt(), size.value(1).toInt());
     PageTour tour(window);
     int opened = 0;
     for (int id = 1; id <= 25 && opened < 22; ++id) {

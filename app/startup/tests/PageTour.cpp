@@ -10,6 +10,7 @@
 #include "RegisterPages.h"
 #include "StyleSheet.h"
 #include "TabWidget.h"
+#include "ZqTableView.h"
 
 #include <OstrelMessages.h>
 
@@ -57,6 +58,19 @@ bool anyAfterShowPending()
     return false;
 }
 
+// A shown table whose columns follow rows that just came.
+bool anyTableWidthsQueued()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (ZqTableView *table : window->findChildren<ZqTableView *>())
+            if (table->isWidthsQueued() && table->isVisible())
+                return true;
+    }
+    return false;
+}
+
 bool isNumber(const QString &text)
 {
     bool isNumeric = false;
@@ -97,6 +111,7 @@ void PageTour::settle()
             PlatformHarness::waitFor([&catcher] { return catcher.answers > 0; });
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        PlatformHarness::waitFor([] { return !anyTableWidthsQueued(); }, 2000);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ScreenTexts.h"
 
+#include "KeyTranslator.h"
 #include "ZqMessageBoxFlowDownWidget.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -43,6 +45,8 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
@@ -66,6 +70,9 @@ namespace ScreenTexts {
 namespace {
 
 constexpr int kRowsPerLevel = 200;
+// What a table's column may keep beyond its widest text without counting
+// as room another column lacks.
+constexpr int kGiveSlack = 8;
 // The least side of a chart's plot area that shows its bars, lines or ring.
 constexpr qreal kLeastPlotSide = 80;
 
@@ -317,6 +324,11 @@ int lineEditRoom(const QLineEdit *edit)
 class ClipFinder
 {
 public:
+    explicit ClipFinder(const ProgramTexts *program)
+        : m_program(program)
+    {
+    }
+
     QVector<Shown> run(QWidget *root)
     {
         forEachShown(root, [this](QWidget *widget, const QString &path) { check(widget, path); });
@@ -353,47 +365,200 @@ private:
         return shown.width() < whole.width() - 1 || shown.height() < whole.height() - 1;
     }
 
-    // The cells of a table a row cuts: a time cut at all (it is read whole
-    // or not at all), any other text cut where the table shows no tip with
-    // the whole text.
-    void checkCells(QTableView *view, const QString &path)
+    // One item of a view in its rows in view: its text and the room the
+    // style leaves it (the cell or row less margins, check box and icon;
+    // in a view that cannot scroll sideways no further than its edge).
+    struct ItemRoom {
+        QModelIndex index;
+        QString text;
+        int room = 0;
+        int needed = 0; // the text's widest line
+        int padding = 0; // what the cell keeps beside the text's room
+    };
+
+    static QVector<ItemRoom> itemsInView(QAbstractItemView *view)
     {
-        static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+        QVector<ItemRoom> items;
         QAbstractItemModel *model = view->model();
         if (!model)
-            return;
-        const bool hasTips = view->property("elidedTextTips").toBool();
+            return items;
         const QRect shown = view->viewport()->rect();
-        for (int row = 0; row < qMin(model->rowCount(view->rootIndex()), kRowsPerLevel); ++row) {
-            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
-                const QModelIndex index = model->index(row, column, view->rootIndex());
-                const QRect cell = view->visualRect(index);
-                const QString text = index.data(Qt::DisplayRole).toString();
-                if (text.isEmpty() || !cell.intersects(shown) || view->isColumnHidden(column)
-                    || view->indexWidget(index))
-                    continue;
-                QStyleOptionViewItem option;
-                option.initFrom(view);
-                option.rect = cell;
-                option.features = QStyleOptionViewItem::HasDisplay;
-                if (index.data(Qt::CheckStateRole).isValid())
-                    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-                if (!index.data(Qt::DecorationRole).isNull()) {
-                    option.features |= QStyleOptionViewItem::HasDecoration;
-                    option.decorationSize = view->iconSize();
+        const bool scrollsSideways = view->horizontalScrollBar()->isVisible();
+        auto *table = qobject_cast<QTableView *>(view);
+        auto *tree = qobject_cast<QTreeView *>(view);
+        const QFontMetrics metrics = view->fontMetrics();
+        int budget = kRowsPerLevel * 4;
+        const std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+            const int rows = qMin(model->rowCount(parent), kRowsPerLevel);
+            for (int row = 0; row < rows && budget > 0; ++row, --budget) {
+                for (int column = 0; column < model->columnCount(parent); ++column) {
+                    const QModelIndex index = model->index(row, column, parent);
+                    if ((table && table->isColumnHidden(column)) || (tree && tree->isColumnHidden(column)))
+                        continue;
+                    const QRect cell = view->visualRect(index);
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.trimmed().isEmpty() || !cell.intersects(shown) || view->indexWidget(index))
+                        continue;
+                    QStyleOptionViewItem option;
+                    option.initFrom(view);
+                    option.rect = cell;
+                    option.features = QStyleOptionViewItem::HasDisplay;
+                    const QVariant font = index.data(Qt::FontRole);
+                    option.font = font.isValid() ? font.value<QFont>() : view->font();
+                    option.fontMetrics = QFontMetrics(option.font);
+                    if (index.data(Qt::CheckStateRole).isValid())
+                        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                    if (!index.data(Qt::DecorationRole).isNull()) {
+                        option.features |= QStyleOptionViewItem::HasDecoration;
+                        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+                    }
+                    option.text = text;
+                    QRect room = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+                    // The style draws the text inside that less a margin
+                    // either side.
+                    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                    room.adjust(margin, 0, -margin, 0);
+                    if (!scrollsSideways)
+                        room.setRight(qMin(room.right(), shown.right()));
+                    // A view that wraps shows a long text whole when its
+                    // lines fit the cell's height.
+                    const bool wraps = (table && table->wordWrap()) || (tree && tree->wordWrap())
+                        || (qobject_cast<QListView *>(view) && static_cast<QListView *>(view)->wordWrap());
+                    if (wraps) {
+                        const QRect lines = option.fontMetrics.boundingRect(
+                            QRect(0, 0, qMax(1, room.width()), 10000), Qt::TextWordWrap, text);
+                        if (lines.width() <= room.width() + 1 && lines.height() <= cell.height() + 1)
+                            continue;
+                    }
+                    ItemRoom item;
+                    item.index = index;
+                    item.text = text;
+                    item.room = room.width();
+                    item.needed = textWidth(option.fontMetrics, text);
+                    item.padding = cell.width() - room.width();
+                    items.append(item);
                 }
-                option.text = text;
-                const QRect room = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
-                const QFontMetrics metrics = view->fontMetrics();
-                // A cell tall enough for two lines wraps a long text.
-                const bool isOneLine = room.height() < 2 * metrics.lineSpacing() || !view->wordWrap();
-                const bool isCut = isOneLine && metrics.horizontalAdvance(text) > room.width() + 1;
-                if (!isCut)
-                    continue;
-                const bool isTime = time.match(text.trimmed()).hasMatch();
-                if (isTime || (!hasTips && index.data(Qt::ToolTipRole).toString().isEmpty()))
-                    m_clipped.append({ QStringLiteral("%1[%2,%3]").arg(path).arg(row).arg(column), text });
+                const QModelIndex first = model->index(row, 0, parent);
+                if (tree && depth < 8 && tree->isExpanded(first) && model->hasChildren(first))
+                    walk(first, depth + 1);
             }
+        };
+        walk(view->rootIndex(), 0);
+        return items;
+    }
+
+    // What a table's columns could give a cut cell: each column's width
+    // beyond what its widest text in view and its header need.
+    static int roomToGive(QTableView *table, const QVector<ItemRoom> &items)
+    {
+        // Each column's widest text among its rows (in view or not: a
+        // column keeps what its other rows need), with the cell's margins.
+        QHash<int, int> paddings;
+        for (const ItemRoom &item : items)
+            paddings[item.index.column()] = item.padding;
+        QAbstractItemModel *model = table->model();
+        const QFontMetrics metrics = table->fontMetrics();
+        QHash<int, int> needs;
+        for (int row = 0; row < qMin(model->rowCount(table->rootIndex()), kRowsPerLevel); ++row) {
+            for (int column = 0; column < model->columnCount(table->rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, table->rootIndex());
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || table->indexWidget(index))
+                    continue;
+                needs[column] = qMax(needs.value(column), textWidth(metrics, text) + paddings.value(column, 8));
+            }
+        }
+        QHeaderView *header = table->horizontalHeader();
+        int room = 0;
+        for (int section = 0; section < header->count(); ++section) {
+            // A column of row buttons or of check boxes keeps its width.
+            const QModelIndex first = table->model()->index(0, section);
+            if (header->isSectionHidden(section) || table->indexWidget(first)
+                || first.data(Qt::CheckStateRole).isValid())
+                continue;
+            // Less a few pixels: the program measures a time by a sample
+            // time and the margins by its own rounding.
+            room += qMax(0,
+                header->sectionSize(section) - qMax(needs.value(section), headerLeast(header, section)) - kGiveSlack);
+        }
+        // A view as wide as its columns gives what lies beyond the last.
+        room += qMax(0, table->viewport()->width() - header->length());
+        return room;
+    }
+
+    // The narrowest section that shows the header's text: in at most two
+    // lines (and the lines the header has room for) where it wraps, else
+    // in one.
+    static int headerLeast(QHeaderView *header, int section)
+    {
+        const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+        if (text.trimmed().isEmpty())
+            return 0;
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, 1000, header->height());
+        option.text = text;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+        const int padding = option.rect.width() - label.width()
+            + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header)
+            + header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        const QFontMetrics metrics = header->fontMetrics();
+        const QVariant alignment = header->model()->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole);
+        const int flags = alignment.isValid() ? alignment.toInt() : int(header->defaultAlignment());
+        if (header->textElideMode() != Qt::ElideNone || !(flags & Qt::TextWordWrap))
+            return textWidth(metrics, text) + padding;
+        int low = 1;
+        int high = textWidth(metrics, text) + 1;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            const QRect lines = metrics.boundingRect(QRect(0, 0, middle, 10000), Qt::TextWordWrap, text);
+            if (lines.width() <= middle && lines.height() <= qMin(label.height(), 2 * metrics.lineSpacing()))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return high + padding;
+    }
+
+    // The items of a table, tree or list that its rows in view cut: a time
+    // or a text of the program's own (a state, a type, a tree's group) cut
+    // at all; the operator's data (names, addresses, notes) only where the
+    // view shows the whole text in a tip and, in a table, no other column
+    // has the room it lacks.
+    void checkItems(QAbstractItemView *view, const QString &path)
+    {
+        static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+        // The check boxes of a combo box's pop-up are read as the combo.
+        if (qobject_cast<QComboBox *>(view->parentWidget()) || view->inherits("QComboBoxListView"))
+            return;
+        const QVector<ItemRoom> items = itemsInView(view);
+        const bool hasTips = view->property("elidedTextTips").toBool();
+        auto *table = qobject_cast<QTableView *>(view);
+        int deficit = 0;
+        QVector<ItemRoom> cut;
+        for (const ItemRoom &item : items) {
+            if (item.needed <= item.room + 1)
+                continue;
+            cut.append(item);
+            deficit = qMax(deficit, item.needed - item.room);
+        }
+        const int spare = table && !cut.isEmpty() ? roomToGive(table, items) : 0;
+        const bool hasRoom = spare >= deficit && deficit > 0 && table;
+        for (const ItemRoom &item : qAsConst(cut)) {
+            const QString where = QStringLiteral("%1[%2,%3]").arg(path).arg(item.index.row()).arg(item.index.column());
+            const QString text = item.text.trimmed();
+            QString why;
+            if (time.match(text).hasMatch())
+                why = QStringLiteral("a time");
+            else if (m_program && m_program->contains(text))
+                why = QStringLiteral("a text of the program");
+            else if (!hasTips && !item.index.data(Qt::ToolTipRole).toString().contains(text))
+                why = QStringLiteral("no tip tells it whole");
+            else if (hasRoom)
+                why = QStringLiteral("the other columns have %1 px to spare").arg(spare);
+            if (!why.isEmpty())
+                m_clipped.append({ QStringLiteral("%1 (%2, %3 of %4 px)").arg(where, why).arg(item.room).arg(item.needed),
+                    item.text });
         }
     }
 
@@ -465,6 +630,37 @@ private:
                     m_clipped.append({ path + QStringLiteral(" axis label"), label->toPlainText() });
             }
         }
+        // What the page lays over a chart (the ring's total, a combo box
+        // choosing what the ring shows) must leave the legend readable and
+        // stay inside the chart.
+        QtCharts::QLegend *legend = chart->legend();
+        const QRect legendRect = legend && legend->isVisible() && !legend->markers().isEmpty()
+            ? view->mapFromScene(chart->mapToScene(legend->geometry())).boundingRect()
+            : QRect();
+        for (QObject *child : view->children()) {
+            auto *over = qobject_cast<QWidget *>(child);
+            if (!over || !over->isVisible() || over == view->viewport() || over->inherits("QScrollBar")
+                || over->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QRect area = over->geometry();
+            // A label covers where its text is drawn, not its whole box.
+            if (auto *label = qobject_cast<QLabel *>(over)) {
+                const QString text = plain(label->text()).trimmed();
+                if (text.isEmpty())
+                    continue;
+                QTextDocument document;
+                document.setHtml(label->text());
+                document.setDefaultFont(label->font());
+                const QSize drawn = document.size().toSize();
+                area = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
+                    drawn.boundedTo(label->size()), label->geometry());
+            }
+            const QString what = nameOf(over);
+            if (!legendRect.isEmpty() && area.intersects(legendRect.adjusted(1, 1, -1, -1)))
+                m_clipped.append({ path + QStringLiteral(" (covers the legend)"), what });
+            if (!view->rect().contains(area))
+                m_clipped.append({ path + QStringLiteral(" (leaves the chart)"), what });
+        }
         for (QtCharts::QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
             auto *categories = qobject_cast<QtCharts::QBarCategoryAxis *>(axis);
             if (!categories || !axis->isVisible() || !axis->labelsVisible() || categories->count() == 0
@@ -498,8 +694,8 @@ private:
             checkChart(chart, path);
             return;
         }
-        if (auto *table = qobject_cast<QTableView *>(widget))
-            checkCells(table, path);
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            checkItems(view, path);
         if (auto *header = qobject_cast<QHeaderView *>(widget))
             checkHeader(header, path);
         // A panel (a tool box page, a form) that scrolls sideways hides
@@ -577,10 +773,27 @@ private:
         }
     }
 
+    const ProgramTexts *m_program;
     QVector<Shown> m_clipped;
 };
 
 } // namespace
+
+ProgramTexts::ProgramTexts(const QString &qmFile)
+{
+    QFile file(qmFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QHash<QByteArray, QString> keys = KeyTranslator::readKeys(file.readAll());
+    for (const QString &text : keys)
+        if (!text.trimmed().isEmpty())
+            m_texts.insert(text.trimmed());
+}
+
+bool ProgramTexts::contains(const QString &text) const
+{
+    return m_texts.contains(text.trimmed());
+}
 
 Names::Names()
 {
@@ -664,9 +877,9 @@ QString latinWord(const QString &text, const Names &names)
     return QString();
 }
 
-QVector<Shown> clipped(QWidget *root)
+QVector<Shown> clipped(QWidget *root, const ProgramTexts *program)
 {
-    return root ? ClipFinder().run(root) : QVector<Shown>();
+    return root ? ClipFinder(program).run(root) : QVector<Shown>();
 }
 
 QString outsideOf(const QWidget *window, const QRect &screen)

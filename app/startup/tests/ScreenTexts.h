@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -47,6 +48,19 @@ private:
     QStringList m_names; // longest first
 };
 
+// The program's own texts in one language: every message of its
+// translation file. A text among them is the program's (a state, a type,
+// a group of a tree), not the operator's data.
+class ProgramTexts
+{
+public:
+    explicit ProgramTexts(const QString &qmFile);
+    bool contains(const QString &text) const;
+
+private:
+    QSet<QString> m_texts;
+};
+
 // The first Latin word of a text shown in Chinese that is neither a name,
 // a number nor a unit or abbreviation ("IP", "fps", "H.264", "kbps", a
 // file path or an address), or an empty text. Such a word is a program text
@@ -58,8 +72,15 @@ QString latinWord(const QString &text, const Names &names);
 // its room, a line edit (the date fields among them) that does not show
 // its whole value, or, empty, its whole hint, and a table header's section
 // in view whose text is wider than the section (or, wrapped, taller than
-// the header), rows or none. Each entry names the widget and holds its text.
-QVector<Shown> clipped(QWidget *root);
+// the header), rows or none; an item of a table, tree or list in view that
+// its cell or row cuts (a time or a text of the program at all, the
+// operator's data where no tip tells it whole or, in a table, where
+// another column has the room it lacks); a chart's text that Qt Charts
+// ended in "...", a category label wider than its bar, a plot with no room
+// to draw, and a widget laid over a chart (a combo box, the ring's total)
+// that covers the chart's legend or leaves the chart. Each entry names the
+// widget and holds its text.
+QVector<Shown> clipped(QWidget *root, const ProgramTexts *program = nullptr);
 
 // A window that is not whole on the screen: its frame leaves the area
 // (the screen the operator's window covers). Names the window and its

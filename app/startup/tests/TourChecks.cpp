@@ -2,6 +2,7 @@
 
 #include "AppTranslationHelper.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QWidget>
@@ -13,6 +14,19 @@ bool TourChecks::isLanguageName(const QString &text)
         if (language.languageName == text)
             return true;
     return false;
+}
+
+const ScreenTexts::ProgramTexts *TourChecks::programTexts(int language) const
+{
+    auto found = m_programTexts.find(language);
+    if (found == m_programTexts.end()) {
+        QString file;
+        for (const LanguageInfo &info : AppTranslationHelper::getInstance()->getLanguages())
+            if (info.languageId == language)
+                file = QDir(QStringLiteral(CORVANE_PROGRAM_DIR)).filePath(info.qmFilePath);
+        found = m_programTexts.insert(language, std::make_shared<ScreenTexts::ProgramTexts>(file));
+    }
+    return found->get();
 }
 
 QStringList TourChecks::faultsOf(int language, const QString &where, QWidget *root) const
@@ -32,7 +46,7 @@ QStringList TourChecks::faultsOf(int language, const QString &where, QWidget *ro
         if (!fault.isEmpty())
             faults << QStringLiteral("%1: %2: \"%3\" (%4)").arg(where, shown.where, shown.text, fault);
     }
-    for (const ScreenTexts::Shown &cut : ScreenTexts::clipped(root))
+    for (const ScreenTexts::Shown &cut : ScreenTexts::clipped(root, programTexts(language)))
         faults << QStringLiteral("%1: %2: \"%3\" does not fit").arg(where, cut.where, cut.text);
     for (const ScreenTexts::Shown &chart : ScreenTexts::hiddenCharts(root))
         faults << QStringLiteral("%1: %2: %3").arg(where, chart.where, chart.text);

@@ -2,8 +2,11 @@
 
 #include "ScreenTexts.h"
 
+#include <QHash>
 #include <QRect>
 #include <QStringList>
+
+#include <memory>
 
 class QWidget;
 
@@ -30,7 +33,9 @@ public:
 
 private:
     static bool isLanguageName(const QString &text);
+    const ScreenTexts::ProgramTexts *programTexts(int language) const;
 
     QRect m_screen;
     ScreenTexts::Names m_names;
+    mutable QHash<int, std::shared_ptr<ScreenTexts::ProgramTexts>> m_programTexts;
 };

@@ -16,7 +16,8 @@
 // operation log, alarm search, device configuration, plate recognition):
 // the whole tour takes long on a small machine. Every check runs on that
 // short tour; CORVANE_PAGE_TOUR=all tours every page, presses every button
-// and switches over every page.
+// and switches over every page; CORVANE_PAGE_TOUR=pages reads every page
+// and tab in both languages without pressing buttons.
 // The window is as large as the smallest screen operators use, 1280x720:
 // what fits there fits on the larger ones. CORVANE_SCREEN_SIZE (e.g.
 // "1920x1080") sets another size.
@@ -188,7 +189,8 @@ void TestPageTour::cleanupTestCase()
 
 bool TestPageTour::isWholeTour() const
 {
-    return !m_screenshotDir.isEmpty() || qEnvironmentVariable("CORVANE_PAGE_TOUR") == QLatin1String("all");
+    const QString tour = qEnvironmentVariable("CORVANE_PAGE_TOUR");
+    return !m_screenshotDir.isEmpty() || tour == QLatin1String("all") || tour == QLatin1String("pages");
 }
 
 void TestPageTour::addFunctionRows(bool bothLanguages, bool withDialogsOnly)
@@ -278,6 +280,8 @@ void TestPageTour::pagesShowNoRawKeys()
         saveScreenshot(language, id, tabs);
         check(tabs, m_window);
         if (!isWholeTour() && (id != kPressedInShortTour || language != QLocale::English))
+            return;
+        if (qEnvironmentVariable("CORVANE_PAGE_TOUR") == QLatin1String("pages"))
             return;
         tour.pressButtons([&](const QString &button, QWidget *window) {
             // Qt's own file dialog is translated by Qt; a workbook to save

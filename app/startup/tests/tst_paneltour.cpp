@@ -27,6 +27,7 @@
 #include "PrivateXvfb.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
+#include "ToastHistory.h"
 #include "TourChecks.h"
 
 #include <QAbstractButton>
@@ -568,6 +569,24 @@ void TestPanelTour::deviceChecks(const Look &look)
     QVERIFY(clickShown(dialog, QStringLiteral("pushButtonAdd")));
     PageTour::settle();
     look(QStringLiteral("refused"), dialog);
+    // The platform's refusal of an address another device has: its text,
+    // longer than the form's, shows whole inside the dialog. The name is
+    // one an operator of the shown language would type.
+    const bool isChinese = AppTranslationHelper::getInstance()->getLanguageId() == QLocale::Chinese;
+    const QString name = isChinese ? QStringLiteral("第二摄像机") : QStringLiteral("Second camera");
+    const QList<QPair<QString, QString>> fields { { "lineEditDevName", name },
+        { "lineEditDevIp", "10.20.0.11" }, { "lineEditDevPort", "8000" }, { "lineEditDevUsername", "admin" },
+        { "lineEditDevPassword", "devPass81" } };
+    for (const auto &field : fields) {
+        auto *edit = dialog->findChild<QLineEdit *>(field.first);
+        QVERIFY2(edit, qPrintable(field.first));
+        edit->setText(field.second);
+    }
+    ToastHistory::instance()->clear();
+    QVERIFY(clickShown(dialog, QStringLiteral("pushButtonAdd")));
+    QVERIFY(PlatformHarness::waitFor([] { return ToastHistory::instance()->latest().type != 0; }));
+    PageTour::settle();
+    look(QStringLiteral("address refused"), dialog);
 }
 
 namespace {

@@ -2,9 +2,9 @@
 // alarm page against the in-process demo platform, every picture fetched
 // afresh (the local picture folder is emptied first).
 //
-//   page     a record page of 100: from the query to 100 filled cells, and
-//            the longest event-loop gap meanwhile (and how many exceed
-//            100 ms)
+//   page     a record page of 100: from the query to its 100 cells with
+//            their texts, and on to the last of their pictures, with the
+//            longest event-loop gap meanwhile (and how many exceed 100 ms)
 //   resize   the grid holding those 100 cells re-laid for 3 and for 4
 //            columns (the argument "resize" runs only these two, with
 //            more re-layouts)
@@ -88,6 +88,9 @@ int main(int argc, char *argv[])
         wall.start();
         page.slotGoToPage(1, 100);
         const qint64 callMs = wall.elapsed();
+        // The cells with their texts come with the answer; the pictures follow.
+        out << "record page of 100: " << page.grid()->shownUnits().size() << " cells with their texts after "
+            << callMs << " ms" << Qt::endl;
         const bool isFilled = PlatformHarness::waitFor([&] {
             return page.grid()->shownUnits().size() == 100 && page.pendingTaskCount() == 0 && page.isSearchEnabled();
         }, 60000);

@@ -52,6 +52,7 @@ private slots:
     void cellsOfRecords();
     void searchFailures();
     void languageChangeWhileDownloadsPending();
+    void failedPicturesShowNoData();
     void exportRows_data();
     void exportRows();
     void exportFetchesEveryPage();
@@ -294,11 +295,15 @@ void TestCompareSearch::languageChangeWhileDownloadsPending()
     const QString snapshots = QFileInfo(KPTClientAIManager::getUniqueLocalPicPath("compare/x.jpg", false)).absolutePath();
     QVERIFY(snapshots.endsWith("compare"));
     QDir(snapshots).removeRecursively();
-    QVERIFY(m_platform->control({ "transfer", "--slow", "3000", "--path", "compare/*", "--times", "1000" }));
+    QVERIFY(m_platform->control({ "transfer", "--slow", "500", "--path", "compare/*/*", "--times", "1000" }));
     AICompareSearchWidget page;
     page.resize(1400, 900);
     page.doAfterWidgetShow();
     QVERIFY(page.pendingTaskCount() > 0);
+    // The records show at once, their pictures counted while they come.
+    QCOMPARE(page.grid()->shownUnits().size(), 50);
+    QVERIFY(!page.pictureProgress()->isHidden());
+    QVERIFY(page.pictureProgress()->text().startsWith(QStringLiteral("TK_PicturesLoading")));
     page.initTranslation();
     QVERIFY(page.pendingTaskCount() > 0);
     page.slotGoToPage(1, 10);
@@ -307,6 +312,25 @@ void TestCompareSearch::languageChangeWhileDownloadsPending()
     QVERIFY(page.grid()->shownUnits().size() <= 10);
     QVERIFY(PlatformHarness::settleTransfers()); // late events of the cancelled tasks
     QVERIFY(page.grid()->shownUnits().size() <= 10);
+}
+
+// Snapshots that cannot be fetched: every record keeps its cell, the
+// snapshot shows the no-data picture and the page says how many failed.
+void TestCompareSearch::failedPicturesShowNoData()
+{
+    QDir(QFileInfo(KPTClientAIManager::getUniqueLocalPicPath("compare/x.jpg", false)).absolutePath())
+        .removeRecursively();
+    QVERIFY(m_platform->control({ "transfer", "--fail-open", "-5001", "--path", "compare/*/*", "--times", "1000" }));
+    AICompareSearchWidget page;
+    page.resize(1400, 900);
+    page.doAfterWidgetShow();
+    QTRY_VERIFY_WITH_TIMEOUT(page.isSearchEnabled() && page.pendingTaskCount() == 0, 30000);
+    const QList<CompareUnitWidget *> cells = page.grid()->shownUnits();
+    QCOMPARE(cells.size(), 50);
+    for (CompareUnitWidget *cell : cells)
+        QCOMPARE(cell->snapCard()->getPicPath(), QString(AICompareSearchWidget::kNoDataPicture));
+    QVERIFY(!page.pictureProgress()->isHidden());
+    QVERIFY(page.pictureProgress()->text().startsWith(QStringLiteral("TK_PicturesFailed")));
 }
 
 void TestCompareSearch::exportRows_data()
