@@ -130,7 +130,10 @@ void LogWidget::initForm()
     KptClient::getInstance()->getCurUserInfo(m_user);
     m_calendar = new ZqCalendarWidget(this);
     m_calendar->hide();
-    connect(m_calendar, &ZqCalendarWidget::signalDataTimeChanged, this, &LogWidget::slotDataTimeChanged);
+    connect(m_calendar, &ZqCalendarWidget::signalDataTimeChanged, this, [this](const QDateTime &start, const QDateTime &stop) {
+        m_isRangeChosen = true;
+        slotDataTimeChanged(start, stop);
+    });
     m_table->initHeaders(columns(), false, OperatorNone, true);
     m_labelTime->setText(tr("TK_Time"));
     m_labelType->setText(tr("TK_UserLogType"));
@@ -225,6 +228,15 @@ QList<ZqTableDataList> LogWidget::rows() const
 
 void LogWidget::doAfterWidgetShow()
 {
+    newSearch();
+}
+
+void LogWidget::newSearch()
+{
+    // "The last day" until the operator picks a range: it ends now, not
+    // when the page was opened, or what was done since would not show.
+    if (!m_isRangeChosen)
+        setLastDay();
     search(1, kFirstPageSize);
 }
 
@@ -293,7 +305,7 @@ bool LogWidget::eventFilter(QObject *watched, QEvent *event)
 
 void LogWidget::on_pushButtonSearch_clicked()
 {
-    search(1, kFirstPageSize);
+    newSearch();
 }
 
 void LogWidget::slotGoToPage(int page, int pageSize)

@@ -58,8 +58,12 @@ private:
     void fillComboBoxes();
     QList<ZqTableColumn> columns() const;
     void setLastDay();
+    // Page 1 of a search by what the filters say now.
+    void newSearch();
 
     std::vector<OstrelLog> m_logs;
+    bool m_isRangeChosen = false; // the operator picked the time range
+
     int m_firstNumber = 1; // the running number of m_logs' first row
     OstrelUser m_user;
     QString m_tip;

@@ -287,8 +287,11 @@ void AttendancePreviewSettings::on_pushButtonOK_clicked()
         setTips(tr("TK_SaveFail"), ZqMessageBoxFlowDownWidget::Warning);
         return;
     }
-    setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
     emit ParmChanged(m_parm);
+    // Kept: the dialog closes, and the screen it belongs to says so.
+    auto *page = qobject_cast<BaseWidget *>(parentWidget());
+    (page ? page : static_cast<BaseWidget *>(this))->setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
+    closeDialog();
 }
 
 void AttendancePreviewSettings::on_pushButtonCancel_clicked()

@@ -46,10 +46,11 @@ quint64 nextNumber()
     return ++number;
 }
 
+// An online device with two channels or more, whatever its kind (DVR, NVR,
+// NVR2, encoder ...), lists its channels.
 bool isExpandable(const OstrelDevice &device, size_t channelCount)
 {
-    const int type = device.get_device_type_id();
-    return (type == 2 || type == 5) && channelCount >= 2 && device.get_device_state() == 1;
+    return channelCount >= 2 && device.get_device_state() == 1;
 }
 
 const std::vector<OstrelChannel> &channelsOf(const OstrelGetUserChannelResponseMessage &response, int deviceId)

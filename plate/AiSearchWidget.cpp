@@ -252,6 +252,9 @@ void AiSearchWidget::doAfterWidgetHide()
 void AiSearchWidget::initDeviceTree()
 {
     KptClient *client = KptClient::getInstance();
+    // Built anew at every show (devices may have come and gone): the
+    // cameras the operator ticked stay ticked.
+    const QVector<Node> ticked = m_treeView->tickedItems();
     m_treeView->clearItemData();
     m_treeView->setShowToolTip(true);
     m_treeView->setItemCheckable(true);
@@ -269,6 +272,7 @@ void AiSearchWidget::initDeviceTree()
     }
     if (!nodes.isEmpty())
         m_treeView->appendItemData(nodes, true);
+    m_treeView->tickItems(ticked);
     QStringList codes;
     client->getOrgaCodeList(codes);
     m_treeView->expandNodes(codes);

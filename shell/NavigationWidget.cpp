@@ -508,9 +508,9 @@ bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
 {
     const QString key = AppGlobalCache::keyEventToString(keyEvent);
     const AppConfigShortcut shortcuts = AppConfigHelper::getInstance()->getShortcutConfig();
-    KptClient *client = KptClient::getInstance();
-    // Opens a function when the program has its page; a function it lacks
-    // falls through like a key without a match.
+    // Opens a function when the program has its page (the window manager
+    // says why when the user may not open it); a function it lacks falls
+    // through like a key without a match.
     const auto open = [this](int id) {
         if (!FunctionPageRegistry::hasPage(id))
             return false;
@@ -530,8 +530,8 @@ bool NavigationWidget::handleShortcut(QKeyEvent *keyEvent)
                 slot_SettingClicked();
                 return true;
             } },
-        { shortcuts.UserManagement, [&] { return client->hasMenuPrivilege(10) && open(10); } },
-        { shortcuts.DeviceManagement, [&] { return client->hasMenuPrivilege(3) && open(3); } },
+        { shortcuts.UserManagement, [&] { return open(10); } },
+        { shortcuts.DeviceManagement, [&] { return open(3); } },
         { shortcuts.PreviewFullScreen,
             [this] {
                 emit fullScreen();
@@ -619,6 +619,11 @@ QMenu *NavigationWidget::buildUserMenu()
     QAction *messages = menu->addAction(menuIcon("Messages", "drop_messages.png"), QObject::tr("TK_Messages"));
     connect(messages, &QAction::triggered, this, [this] { showDialogCentred(m_messages); });
     addAboutEntry(menu);
+    // Quitting asks first, from whichever window the menu belongs to.
+    menu->addSeparator();
+    QAction *quit = menu->addAction(menuIcon("application-exit", "drop_exit.png"), QObject::tr("TK_Quit"));
+    quit->setObjectName(QStringLiteral("actionQuit"));
+    connect(quit, &QAction::triggered, this, &NavigationWidget::askToQuit);
     return menu;
 }
 
@@ -689,6 +694,11 @@ void NavigationWidget::slot_close()
         emit closeWnd(this);
         return;
     }
+    askToQuit();
+}
+
+void NavigationWidget::askToQuit()
+{
     // While locked, closing only brings the window back: quitting must not
     // get round the lock.
     if (m_lockScreen->isVisible()) {

@@ -87,7 +87,11 @@ public:
 
 public slots:
     void slot_minimum();
+    // The title bar's close: a second window closes, the first asks to quit.
     void slot_close();
+    // Asks whether to log out and quit (the user menu's Quit, from any
+    // window).
+    void askToQuit();
     void slot_showWindow();
     void slot_starDrag(const int &index);
     void slot_endDrag(const int &index, const QPoint &pos);

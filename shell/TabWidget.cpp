@@ -330,7 +330,7 @@ int TabWidget::showPage(const int &id, ParamMap map)
     int result = -1;
     for (int i = 0; i < count(); ++i) {
         BaseWidget *page = pageAt(i);
-        if (!page || page->getFunctionWidget() != id)
+        if (!page || !isSameFunctionPage(page->getFunctionWidget(), id))
             continue;
         applyParamMap(page, map);
         if (id != kPreviewId) {

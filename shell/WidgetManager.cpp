@@ -125,6 +125,10 @@ void WidgetManager::slot_clickedItem(
     if (id != 0
         && (!KptClient::getInstance()->hasMenuPrivilege(id)
             || (isFunction && !FunctionPageRegistry::hasPage(id)))) {
+        // A page the program has but the user may not open is refused
+        // aloud, as a shortcut or a page's link would otherwise seem dead.
+        if (isFunction && FunctionPageRegistry::hasPage(id))
+            window->setTips(QObject::tr("TK_NoPageRight"), ZqMessageBoxFlowDownWidget::Warning);
         cache->setFunctionClickEnabled(true);
         return;
     }

@@ -144,7 +144,6 @@ public:
     int getMaxValue(QList<int> values);
     // The top of the value axis for the largest value shown.
     static int axisMaximum(int serviceType, int largest);
-    void clearCharts();
 
     // The PDF export; false when cancelled or nothing could be written.
     bool exportPdf();

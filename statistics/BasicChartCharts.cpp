@@ -446,23 +446,6 @@ QChart *BasicChart::createPieChart()
     return chart;
 }
 
-void BasicChart::clearCharts()
-{
-    for (ZqChartView *view : qAsConst(m_chartViews)) {
-        QChart *chart = view->chart();
-        if (!chart)
-            continue;
-        for (QAbstractSeries *series : chart->series()) {
-            chart->removeSeries(series);
-            series->deleteLater();
-        }
-        for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
-            chart->removeAxis(axis);
-            axis->deleteLater();
-        }
-    }
-}
-
 void BasicChart::replaceChart(ZqChartView *view, QChart *chart)
 {
     QChart *old = view->chart();
@@ -815,13 +798,11 @@ void BasicChart::slot_switchPieType(int index)
 {
     const int data = m_comboBoxPie->itemData(index).toInt();
     if (m_serviceType == TemperatureStatisticsOfGroups) {
-        if (data == 2) {
+        // Only the pie changes its view: the bars and the line stay.
+        if (data == 2)
             setReasonPieList(m_distributionByReason);
-            loadChart();
-        } else if (data == 1) {
+        else if (data == 1)
             setAbnormalPieList(m_distributionByNumber);
-            clearCharts();
-        }
     } else if (isTrafficType(m_serviceType)) {
         const int kind = checkedTrafficKind();
         if (!m_snapDetails.isEmpty() && m_snapDetails.contains(kind))

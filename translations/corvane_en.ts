@@ -7941,6 +7941,18 @@
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig.Transfer</source>
             <translation>Transfers</translation>
         </message>
+        <message>
+            <source>TK_NoPageRight</source>
+            <translation>Your role does not include this page: it was not opened.</translation>
+        </message>
+        <message>
+            <source>TK_Quit</source>
+            <translation>Quit</translation>
+        </message>
+        <message>
+            <source>TK_SelectMoreIpc</source>
+            <translation>A track needs at least two cameras</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -9352,7 +9364,7 @@
         </message>
         <message>
             <source>TK_Interval</source>
-            <translation>Tour interval</translation>
+            <translation>Sampling interval</translation>
         </message>
         <message>
             <source>TK_Keyword</source>

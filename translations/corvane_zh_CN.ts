@@ -7939,6 +7939,18 @@
             <source>DB.OstrelMenuPrivilege.MenuPrivilegeName.SystemConfig.Transfer</source>
             <translation>传输</translation>
         </message>
+        <message>
+            <source>TK_NoPageRight</source>
+            <translation>您的角色不包含此页面，未打开。</translation>
+        </message>
+        <message>
+            <source>TK_Quit</source>
+            <translation>退出</translation>
+        </message>
+        <message>
+            <source>TK_SelectMoreIpc</source>
+            <translation>轨迹至少需要两个摄像机</translation>
+        </message>
     </context>
     <context>
         <name>RecoveryBackupDialog</name>
@@ -9350,7 +9362,7 @@
         </message>
         <message>
             <source>TK_Interval</source>
-            <translation>轮巡间隔</translation>
+            <translation>采样间隔</translation>
         </message>
         <message>
             <source>TK_Keyword</source>

@@ -7,6 +7,7 @@
 #include "PlatformHarness.h"
 #include "ToastSeen.h"
 #include "ZizariSdk.h"
+#include "ZqCalendarWidget.h"
 #include "ZqCheckboxComboBox.h"
 #include "ZqTableView.h"
 
@@ -30,6 +31,7 @@ private slots:
     void unknownOptionShowsUnknown();
     void searchToastLeavesTheHeadersFree();
     void pageActionsReadBack();
+    void laterEntriesShowOnTheNextSearch();
 
 private:
     int addLogs(const char *user, const char *password, int count, int optionId, const QString &note);
@@ -246,6 +248,35 @@ void TestLogWidget::pageActionsReadBack()
                       "DB.OstrelLogTypeOption.LogTypeOptionName.AddGroup[Logged orga]",
             "admin|DB.OstrelLogTypeOption.LogTypeOptionName.DelGroup|"
             "DB.OstrelLogTypeOption.LogTypeOptionName.DelGroup[Logged orga]" }));
+}
+
+// The page's "last day" ends when it searches, not when it was opened: an
+// entry of any kind stored since then shows on the next search (on show or
+// by the button); a range the operator picked stays as picked.
+void TestLogWidget::laterEntriesShowOnTheNextSearch()
+{
+    LogWidget page;
+    page.show();
+    QTRY_VERIFY(table(page)->rowCount() > 0);
+    const QDateTime opened = QDateTime::currentDateTime();
+    QTRY_VERIFY(QDateTime::currentDateTime().toSecsSinceEpoch() > opened.toSecsSinceEpoch() + 1);
+    QCOMPARE(addLogs("admin", "admin123", 1, 12, "later device"), 1);
+    auto *key = page.findChild<QLineEdit *>("lineEditKey");
+    key->setText("later device");
+    page.on_pushButtonSearch_clicked();
+    QCOMPARE(table(page)->rowCount(), 1);
+    QCOMPARE(table(page)->getItemText(0, 4), QStringLiteral("later device"));
+    const QDateTime end = QDateTime::fromString(lastRequest()["end_time"].toString(), "yyyy-MM-dd hh:mm:ss");
+    QVERIFY(end.toSecsSinceEpoch() > opened.toSecsSinceEpoch());
+
+    // A range picked in the calendar is kept for the next searches.
+    auto *calendar = page.findChild<ZqCalendarWidget *>();
+    QVERIFY(calendar);
+    const QDateTime from = opened.addDays(-2);
+    emit calendar->signalDataTimeChanged(from, opened.addDays(-1));
+    page.on_pushButtonSearch_clicked();
+    QCOMPARE(lastRequest()["begin_time"].toString(), from.toString("yyyy-MM-dd hh:mm:ss"));
+    QCOMPARE(table(page)->rowCount(), 0);
 }
 
 CORVANE_TEST_MAIN(TestLogWidget)

@@ -270,6 +270,11 @@ ZqTableDataList AlarmRealWidget::rowOf(const OstrelAlarmMessage &alarm)
     if (!row.isEmpty()) {
         row.first().checkable = true;
         row.first().key = texts.first();
+        // Playback and live only where the alarm names a channel this
+        // client knows: a server's alarm, or one of a deleted device, has
+        // no video.
+        if (!KptClient::getInstance()->getChannelByUid(alarm.get_uid()))
+            row.first().operatorType = OperatorEdit;
     }
     return row;
 }

@@ -111,6 +111,10 @@ QList<ZqTableDataList> AlarmSearchWidget::rowsOf(const QVector<OstrelAlarmMessag
             if (i == 0) {
                 cell.checkable = true;
                 cell.key = QString::number(alarm.get_id());
+                // Playback and download need a channel this client knows.
+                if ((rowOperations() & OperatorPlayback) != 0
+                    && !KptClient::getInstance()->getChannelByUid(alarm.get_uid()))
+                    cell.operatorType = OperatorEdit;
             }
             row.append(cell);
         }

@@ -262,6 +262,8 @@ private slots:
         QCOMPARE(file.value("signInSuffixStr").toString(), QStringLiteral("Hi"));
         QCOMPARE(file.value("strangerName").toBool(), false);
         QTRY_COMPARE(toastText(), QStringLiteral("TK_SaveSuccess"));
+        QVERIFY(!dialog.isVisible()); // kept: the dialog closed
+        dialog.show();
         dialog.showPreviewParm(AppConfigHelper::getInstance()->getAttendanceConfig());
         QCOMPARE(dialog.findChild<QComboBox *>("comboBoxPeriodStranger")->currentText(), QStringLiteral("TK_No"));
 

@@ -1,6 +1,7 @@
 // The status dialog: pages of the user's devices with expandable recorders,
 // the export of every page, and answers that arrive late, out of order or
 // after the dialog is gone.
+#include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
 #include "DevStatusDlg.h"
 #include "DevicesHarness.h"
@@ -51,6 +52,22 @@ QStringList numbers(QTableWidget *table)
     return list;
 }
 
+// Which way the button's chevron points: the opaque pixels of a ">" stand
+// taller than wide, those of a "v" wider than tall.
+enum class Chevron { Right, Down };
+Chevron chevronOf(const QToolButton *button)
+{
+    const QImage image = button->icon().pixmap(QSize(13, 13)).toImage();
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn.height() > drawn.width() ? Chevron::Right : Chevron::Down;
+}
+
 QStringList pagesAsked(PlatformHarness &platform)
 {
     QStringList pages;
@@ -86,6 +103,7 @@ private:
 
 void TestDevStatus::init()
 {
+    initCorvaneResources();
     forgetToasts();
     m_dir = std::make_unique<QTemporaryDir>();
     const QString seed = writeSeed(m_dir->path(), [](QJsonObject &fixture) {
@@ -134,9 +152,12 @@ void TestDevStatus::onlineRecordersExpand()
     QVERIFY(button);
     for (int r = recorder + 1; r <= recorder + 4; ++r)
         QVERIFY(table->isRowHidden(r));
+    // Closed, the arrow points at the row; open, down to its channels.
+    QCOMPARE(chevronOf(button), Chevron::Right);
     button->click();
     for (int r = recorder + 1; r <= recorder + 4; ++r)
         QVERIFY(!table->isRowHidden(r));
+    QCOMPARE(chevronOf(button), Chevron::Down);
     // A channel that records now, and one that never recorded.
     auto *recording = qobject_cast<QLabel *>(table->cellWidget(recorder + 1, 7));
     QVERIFY(recording && recording->text().contains("TK_Recording"));
@@ -148,6 +169,21 @@ void TestDevStatus::onlineRecordersExpand()
     for (int r = recorder + 1; r <= recorder + 4; ++r)
         QVERIFY(table->isRowHidden(r));
     QVERIFY(button->icon().isMask());
+
+    // Every online device of several channels lists them, whatever its
+    // kind: the NVR2 (type 10) and the encoder (type 3) too.
+    for (const char *name : { "NVR2 9", "DVS 3" }) {
+        const int row = rowOf(table, name);
+        QVERIFY2(row >= 0, name);
+        auto *expand = qobject_cast<QToolButton *>(table->cellWidget(row, 0));
+        QVERIFY2(expand, name);
+        const int channels = table->item(row, 5)->text().toInt();
+        QVERIFY(channels >= 2);
+        QVERIFY(table->isRowHidden(row + 1));
+        expand->click();
+        for (int r = row + 1; r <= row + channels; ++r)
+            QVERIFY2(!table->isRowHidden(r), name);
+    }
 
     for (const char *name : { "Recorder offline", "DVR one channel", "No channels" }) {
         const int row = rowOf(table, name);
@@ -174,9 +210,11 @@ void TestDevStatus::exportWritesEveryPage()
     QCOMPARE(pagesAsked(*m_platform).mid(asked), (QStringList { "1", "2", "3" }));
     QVariantList header;
     const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(path, header);
-    // Devices, then the channels of DEV00002 (8), DEV00005 (16) and the
-    // online recorder (4); the device without channels is there too.
-    QCOMPARE(rows.size(), 49 + 28);
+    // Devices, then the channels of every online device of several
+    // channels: DVR 2 (8), DVS 3 (2), NVR 5 (16), Decoder 7 (2), NVR2 9 (4),
+    // the body temperature device 12 (2) and the online recorder (4); the
+    // device without channels is there too.
+    QCOMPARE(rows.size(), 49 + 38);
     bool isListed = false;
     for (const QVariantList &row : rows)
         isListed = isListed || row.value(0).toString() == "No channels";

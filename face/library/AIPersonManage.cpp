@@ -452,21 +452,20 @@ bool AIPersonManage::loadPersons(const std::vector<int> &ids, int pageNum, int s
     m_faces.clear();
     for (const auto &entry : response.person_faces)
         m_faces[entry.first] = entry.second;
-    const bool isCards = !isListMode();
-    for (const OstrelPerson &person : m_persons) {
-        const auto found = m_faces.find(person.get_id());
-        if (found == m_faces.end() || found->second.empty()) {
-            qWarning() << " slotGetPerson failed! person " << person.get_id() << " with out face!!";
-            continue;
+    if (!isListMode()) {
+        // Every person of the page has his card, in the table's order; a
+        // person without a face keeps the card's empty picture.
+        for (const OstrelPerson &person : m_persons) {
+            PersonFaceInfo info;
+            info.personId = person.get_id();
+            info.groupId = person.get_person_group_id();
+            const auto found = m_faces.find(person.get_id());
+            if (found != m_faces.end() && !found->second.empty())
+                info.faceUrl = found->second.front();
+            addPersonCard(info);
+            if (!info.faceUrl.empty())
+                downloadPic(QString::fromStdString(info.faceUrl), info);
         }
-        PersonFaceInfo info;
-        info.personId = person.get_id();
-        info.groupId = person.get_person_group_id();
-        info.faceUrl = found->second.front();
-        if (isCards)
-            downloadPic(QString::fromStdString(info.faceUrl), info);
-    }
-    if (isCards) {
         qDebug() << "AIPersonManage::slotGetPerson break time " << timer.elapsed();
         return true;
     }
@@ -600,31 +599,39 @@ bool AIPersonManage::event(QEvent *event)
     return true;
 }
 
-void AIPersonManage::slotAddWidget(const PersonFaceInfo &info)
+Piclab *AIPersonManage::addPersonCard(const PersonFaceInfo &info)
 {
     const OstrelPerson *person = getPersonById(info.personId);
     if (!person)
-        return;
-    if (!m_personCards.contains(info.personId)) {
-        m_personCards.insert(info.personId, info);
-        auto *card = new Piclab(this);
-        card->setType(5);
-        card->setFirstLabelText(QString::fromStdString(person->get_name()));
-        card->setOperations((m_operatorSet & OperatorEdit) != 0, (m_operatorSet & OperatorDelete) != 0);
-        // Read and scaled off the GUI thread; the card shows its placeholder
-        // until then.
-        card->setPictureAsync(KPTClientAIManager::getLocalPicPath(QString::fromStdString(info.faceUrl)));
-        connect(card, &Piclab::signalDelete, this, &AIPersonManage::slotDeletePerson);
-        connect(card, &Piclab::signalEdit, this, &AIPersonManage::slotEditPerson);
-        m_flowView->addWidget(card);
-        m_cardMap.insert(card, info);
+        return nullptr;
+    for (auto it = m_cardMap.cbegin(); it != m_cardMap.cend(); ++it) {
+        if (it.value().personId == info.personId)
+            return it.key();
     }
+    auto *card = new Piclab(this);
+    card->setType(5);
+    card->setFirstLabelText(QString::fromStdString(person->get_name()));
+    card->setOperations((m_operatorSet & OperatorEdit) != 0, (m_operatorSet & OperatorDelete) != 0);
+    connect(card, &Piclab::signalDelete, this, &AIPersonManage::slotDeletePerson);
+    connect(card, &Piclab::signalEdit, this, &AIPersonManage::slotEditPerson);
+    m_flowView->addWidget(card);
+    m_cardMap.insert(card, info);
+    return card;
+}
+
+void AIPersonManage::slotAddWidget(const PersonFaceInfo &info)
+{
+    Piclab *card = addPersonCard(info);
+    if (!card)
+        return;
+    // The face has arrived: read and scaled off the GUI thread; the card
+    // shows its placeholder until then.
+    if (!info.faceUrl.empty())
+        card->setPictureAsync(KPTClientAIManager::getLocalPicPath(QString::fromStdString(info.faceUrl)));
     while (m_flowView->count() > m_cardMap.size()) {
         m_flowView->removeWidgetAt(0);
         QCoreApplication::processEvents();
     }
-    if (m_cardMap.size() % 3 == 0)
-        QCoreApplication::processEvents();
 }
 
 void AIPersonManage::clearFlowLayout()
@@ -632,7 +639,6 @@ void AIPersonManage::clearFlowLayout()
     m_flowView->clear();
     qDeleteAll(m_cardMap.keys());
     m_cardMap.clear();
-    m_personCards.clear();
     qDebug() << "AIPersonManage::clearFlowLayout";
 }
 

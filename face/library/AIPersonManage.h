@@ -123,6 +123,7 @@ public slots:
     void slotDeletePersonAndFace(const std::vector<int> &ids);
     void slotAddPerson();
     void slotModifyPerson();
+    // A person's face has been downloaded: his card shows it.
     void slotAddWidget(const PersonFaceInfo &info);
 
     // Libraries.
@@ -164,6 +165,9 @@ private:
     void createPersonWidget();
     void createLibWidget();
     void clearFlowLayout();
+    // The person's card (made when missing, without a picture); null for a
+    // person not on the page.
+    Piclab *addPersonCard(const PersonFaceInfo &info);
     void downloadPic(const QString &path, const PersonFaceInfo &info);
     const OstrelPerson *getPersonById(int id) const;
     void editPerson(int id);
@@ -211,7 +215,6 @@ private:
     std::vector<OstrelPerson> m_persons;
     std::map<int, std::vector<std::string>> m_faces;
     QMap<Piclab *, PersonFaceInfo> m_cardMap;
-    QMap<int, PersonFaceInfo> m_personCards;
     QMap<int, PersonFaceInfo *> m_downloads; // task id -> user data
     // Faces already on their way, by remote path: persons sharing a face
     // wait for its one download instead of writing the same file at once.

@@ -340,13 +340,13 @@ void TempLibMainWidget::loadPage(int page, int pageSize)
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (int i = 0; i < persons.size() && load == m_loadSerial; ++i) {
+        // Every stranger of the page has his card, in the table's order; a
+        // face still to be fetched comes in when it arrives, and one that
+        // cannot be fetched leaves the card's empty picture.
         const ST_TempGroupPerson &person = persons.at(i);
+        addPicCard(person);
         const QString face = firstFace(person);
-        if (face.isEmpty())
-            qDebug() << "TempLibMainWidget::slotGoToPage" << person.id << " without face!";
-        else if (hasLocalCopy(person))
-            addPicCard(person);
-        else
+        if (!face.isEmpty() && !hasLocalCopy(person))
             downloadPic(face, person, false);
         if (i == 0 || sinceEvents.elapsed() >= kEventSliceMs) {
             QCoreApplication::processEvents();
@@ -383,23 +383,21 @@ QStringList TempLibMainWidget::rowsOf(const QList<ZqTableDataList> &rows)
 
 bool TempLibMainWidget::keepCards(const QList<ST_TempGroupPerson> &persons)
 {
-    // The cards a fresh load would make from local copies, in its order,
-    // must be the cards shown, for the same faces; a face still to be
-    // fetched means a new load.
+    // The cards a fresh load would make, in its order, must be the cards
+    // shown, for the same faces, each face that can be fetched already
+    // shown; a face still to be fetched means a new load.
     QList<QPair<Piclab *, ST_TempGroupPerson>> kept;
     QSet<int> carded;
     for (const ST_TempGroupPerson &person : persons) {
-        QString serverUid;
-        const QString face = firstFace(person, &serverUid);
-        const QString localPath = face.isEmpty() ? QString() : KPTClientAIManager::getLocalPicPath(face);
-        if (face.isEmpty() || serverUid.isEmpty() || localPath.isEmpty() || carded.contains(person.id))
-            continue; // no card either way
-        const QFileInfo copy(localPath);
-        if (!copy.isFile() || copy.size() <= 0 || kept.size() >= m_cardOrder.size())
+        if (carded.contains(person.id))
+            continue; // one card a person
+        if (kept.size() >= m_cardOrder.size())
             return false;
         Piclab *card = m_cardOrder.at(kept.size());
-        if (m_cardFaces.value(person.id) != face || m_cards.value(card).id != person.id
-            || card->getPicPath() != localPath)
+        if (m_cards.value(card).id != person.id || m_cardFaces.value(person.id) != firstFace(person))
+            return false;
+        const QString path = localFacePath(person);
+        if (!path.isEmpty() && (!hasLocalCopy(person) || card->getPicPath() != path))
             return false;
         carded.insert(person.id);
         kept.append({ card, person });
@@ -516,9 +514,9 @@ bool TempLibMainWidget::event(QEvent *event)
     } else if (state->m_nProgress == 100 && state->m_nFileIndex == state->m_nFileCount) {
         const QPair<int, int> owner = m_tasks.value(state->m_nTaskId);
         if (owner.first == m_loadSerial) {
-            for (const ST_TempGroupPerson &person : qAsConst(m_persons)) {
-                if (person.id == owner.second) {
-                    addPicCard(person);
+            for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+                if (it.value().id == owner.second) {
+                    showFace(it.key(), it.value());
                     break;
                 }
             }
@@ -543,14 +541,19 @@ void TempLibMainWidget::finishPaging()
     }
 }
 
-bool TempLibMainWidget::hasLocalCopy(const ST_TempGroupPerson &person)
+QString TempLibMainWidget::localFacePath(const ST_TempGroupPerson &person)
 {
-    // The transfer service would find the same copy and fetch nothing.
     QString serverUid;
     const QString face = firstFace(person, &serverUid);
     if (face.isEmpty() || serverUid.isEmpty())
-        return false;
-    const QString localPath = KPTClientAIManager::getLocalPicPath(face);
+        return QString();
+    return KPTClientAIManager::getLocalPicPath(face);
+}
+
+bool TempLibMainWidget::hasLocalCopy(const ST_TempGroupPerson &person)
+{
+    // The transfer service would find the same copy and fetch nothing.
+    const QString localPath = localFacePath(person);
     if (localPath.isEmpty())
         return false;
     const QFileInfo info(localPath);
@@ -559,16 +562,13 @@ bool TempLibMainWidget::hasLocalCopy(const ST_TempGroupPerson &person)
 
 void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
 {
+    if (m_cardFaces.contains(person.id))
+        return;
     const QString face = firstFace(person);
-    if (face.isEmpty() || m_cardFaces.contains(person.id))
-        return;
-    const QString localPath = KPTClientAIManager::getLocalPicPath(face);
-    if (localPath.isEmpty())
-        return;
     m_cardFaces.insert(person.id, face);
     const auto spare = m_spareCards.take(person.id);
     Piclab *card = spare.first;
-    if (card && spare.second == face && card->getPicPath() == localPath) {
+    if (card && spare.second == face) {
         // The previous load's card of this person and face, as a new card
         // would be: unchecked, with this load's name and count (below).
         if (card->formCheckBox())
@@ -578,19 +578,29 @@ void TempLibMainWidget::addPicCard(const ST_TempGroupPerson &person)
             card->deleteLater();
         card = new Piclab(this);
         card->setType(13);
-        card->setSearchButtonEnabled(true);
-        // The card shows its placeholder at once; the picture is read and
-        // scaled off the GUI thread and comes in when ready.
-        card->setPictureAsync(localPath);
+        // A search needs the face.
+        card->setSearchButtonEnabled(!face.isEmpty());
         connect(card, &Piclab::signalTopAdd, this, &TempLibMainWidget::slot_picLabAdd);
         connect(card, &Piclab::signalSearch, this, &TempLibMainWidget::slot_picLabSearch);
     }
+    if (hasLocalCopy(person))
+        showFace(card, person);
     card->setFirstLabelText(QString::fromStdString(person.name));
     card->setSnapCountText(QString::number(person.occurrence_count));
     m_flowView->addWidget(card);
     card->show();
     m_cards.insert(card, person);
     m_cardOrder.append(card);
+}
+
+void TempLibMainWidget::showFace(Piclab *card, const ST_TempGroupPerson &person)
+{
+    const QString localPath = localFacePath(person);
+    if (localPath.isEmpty() || card->getPicPath() == localPath)
+        return;
+    // The card shows its placeholder until the picture, read and scaled off
+    // the GUI thread, is ready.
+    card->setPictureAsync(localPath);
 }
 
 void TempLibMainWidget::slot_picLabAdd()

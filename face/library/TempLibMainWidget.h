@@ -60,9 +60,19 @@ public:
     static QString firstFace(const ST_TempGroupPerson &person, QString *serverUid = nullptr);
 
     void downloadPic(const QString &serverPath, const ST_TempGroupPerson &person, bool isLast);
+    // The person's card, at the end of the view: the previous load's card
+    // when it was made for the same face, else a new one. It shows the face
+    // at once when its copy is here, the empty picture until then (for
+    // ever for a person without a face that can be fetched).
     void addPicCard(const ST_TempGroupPerson &person);
+    // The card shows the person's first face from its local copy.
+    void showFace(Piclab *card, const ST_TempGroupPerson &person);
+    // Where the person's first face is kept in the picture folder; empty
+    // when it cannot be fetched (no face, no server, a name that would
+    // leave the folder).
+    static QString localFacePath(const ST_TempGroupPerson &person);
     // Whether the person's first face is already in the picture folder
-    // (not empty): its card is built at once, without a transfer.
+    // (not empty): its card shows it at once, without a transfer.
     static bool hasLocalCopy(const ST_TempGroupPerson &person);
     void removeTaskFromTaskid(int taskId);
 

@@ -220,6 +220,9 @@ void PersonCarSearchWidget::buildForm()
     conditions->addWidget(text(contents, "deviceText", "TK_Device"));
     m_treeView = new ZqTreeView(contents);
     m_treeView->setObjectName(QStringLiteral("treeView"));
+    // The conditions scroll on a low screen: the tree keeps room for a few
+    // rows instead of shrinking to one.
+    m_treeView->setMinimumHeight(160);
     m_treeView->setMaximumHeight(200);
     conditions->addWidget(m_treeView);
 

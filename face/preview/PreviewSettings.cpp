@@ -162,8 +162,11 @@ void PreviewSettings::on_pushButtonOK_clicked()
         return;
     }
     m_param = param;
-    setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
     emit ParmChanged(m_param);
+    // Kept: the dialog closes, and the preview it belongs to says so.
+    auto *page = qobject_cast<BaseWidget *>(parentWidget());
+    (page ? page : static_cast<BaseWidget *>(this))->setTips(tr("TK_SaveSuccess"), ZqMessageBoxFlowDownWidget::Success);
+    closeDialog();
 }
 
 void PreviewSettings::on_pushButtonCancel_clicked()

@@ -1260,6 +1260,12 @@ void SearchWidget::on_trackPushButton_clicked()
         points.append({ channel.get_id(), text(channel.get_channel_name()), center.x(), center.y(), first.x(),
             first.y(), second.x(), second.y() });
     }
+    // A track runs from one camera to another: snapshots of one camera
+    // alone (or in a row) have nowhere to go, and the replay is not opened.
+    if (points.size() < 2) {
+        setTips(QObject::tr("TK_SelectMoreIpc"), ZqMessageBoxFlowDownWidget::Warning);
+        return;
+    }
     if (!m_trackDialog) {
         m_trackDialog = NeighbourRegistry::createNeighbour(
             QLatin1String(NeighbourRegistry::TrackReplayDialog), this);

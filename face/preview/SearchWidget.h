@@ -91,6 +91,7 @@ public:
     PromptWidget *promptWidget() const { return m_prompt; }
     ZqFlowView *flowView() const { return m_flowView; }
     QList<Piclab *> cards() const { return m_cardInfos.keys(); }
+    OstrelSearchSnapFaceInfo cardInfo(Piclab *card) const { return m_cardInfos.value(card); }
     // The cards in the flow view, in their order there.
     QList<Piclab *> shownCards() const { return m_shownCards; }
     int duplicateCount() const { return m_duplicateCount; }

@@ -75,10 +75,13 @@ void Layoutwidget::doAfterWidgetShow()
     for (const ZqLayoutInfo &layout : loadLayouts()) {
         const bool isCurrent = layout.getLayoutId() == getCurrentLayoutId();
         const QVariant data = QVariant::fromValue(layout);
-        if (isCurrent && m_objCurrentLayout != layout) {
-            // A restored page starts playing its layout.
+        if (isCurrent && m_objCurrentLayout.getLayoutId() != layout.getLayoutId()) {
+            // A restored page starts playing its layout; one already sent
+            // is not sent again by showing the list.
             m_objCurrentLayout = layout;
             slot_selectedLayout(data);
+        } else if (isCurrent) {
+            m_objCurrentLayout = layout;
         }
         m_listWidget->addLayoutItem(data, QString::fromUtf8(layout.getLayoutName()),
             ZqListWidget::layoutIcon(layout.getLayoutMode()), isCurrent);
@@ -154,6 +157,20 @@ void Layoutwidget::removeChannelsOfDeletedDevice(int deviceId, const QVector<int
     ZqLayoutInfo current;
     current.setLayoutId(m_nCurrentLayoutId);
     QVariant data;
-    if (m_nCurrentLayoutId >= 0 && m_listWidget->findLayoutItem(current, data))
-        slot_selectedLayout(data);
+    if (m_nCurrentLayoutId < 0 || !m_listWidget->findLayoutItem(current, data))
+        return;
+    // The grid closes the device's windows itself; its tour leaves the
+    // channels out from now on. What the operator closed stays closed.
+    m_objCurrentLayout = data.value<ZqLayoutInfo>();
+    if (!channelIds.isEmpty())
+        emit layoutChannelsRemoved(channelIds);
+}
+
+void Layoutwidget::slot_gridClosed()
+{
+    if (m_nCurrentLayoutId < 0)
+        return;
+    m_nCurrentLayoutId = -1;
+    m_objCurrentLayout = ZqLayoutInfo();
+    m_listWidget->clearItemSelection();
 }

@@ -19,8 +19,16 @@ class ZqListWidget;
 // grid when that layout is deleted. Layouts are told apart by id. GUI
 // thread only.
 //
-// The live-view page calls initForm, connects sendSelectedLayout and
-// stopAllPlayer to its grid, hands a restored page's layout id to
+// Only a double click (or a restored page's first show) plays a layout.
+// Once the operator has closed the grid's windows (slot_gridClosed) the
+// list shows no layout as current, and nothing later plays it again: a
+// deleted device only takes its channels out of the layouts and out of
+// the grid's tour (layoutChannelsRemoved), a changed layout is played
+// again only while the grid still shows it.
+//
+// The live-view page calls initForm, connects sendSelectedLayout,
+// stopAllPlayer and layoutChannelsRemoved to its grid and the grid's
+// gridClosed to slot_gridClosed, hands a restored page's layout id to
 // setCurrentLayoutId, reads getCurrentLayoutId when the tabs are saved and
 // calls disconnectSignals before its tab closes.
 class Layoutwidget : public BaseWidget
@@ -48,6 +56,8 @@ public:
 signals:
     void sendSelectedLayout(QVector<LayoutinfoStruct> cells, const int &layoutMode, const int &seconds);
     void stopAllPlayer();
+    // Channels of a deleted device left the layout the grid shows.
+    void layoutChannelsRemoved(const QVector<int> &channelIds);
 
 public slots:
     void slot_selectedLayout(const QVariant &data);
@@ -55,6 +65,8 @@ public slots:
     void slot_updateLayoutInfo(const ZqLayoutInfo &layout);
     void slot_deleteLayoutInfo(const QVector<ZqLayoutInfo> &layouts);
     void slot_signalDeviceInfoChanged(OstrelDevice device, OstrelOperatorType type);
+    // The grid shows no layout any more: none is current.
+    void slot_gridClosed();
 
 private:
     // Runs once the event loop turns after a device's kind-1 announcement:

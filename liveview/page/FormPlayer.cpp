@@ -191,6 +191,7 @@ void FormPlayer::connectFactory()
     connect(f, &VideoSubWinFactory::fullScreen, this, &FormPlayer::fullScreen);
     connect(f, &VideoSubWinFactory::refreshTimeFrame, this, &FormPlayer::refreshTimeFrame);
     connect(f, &VideoSubWinFactory::closeAll, this, &FormPlayer::closeAll);
+    connect(f, &VideoSubWinFactory::gridClosed, this, &FormPlayer::gridClosed);
     connect(f, &VideoSubWinFactory::close, this, &FormPlayer::close);
     connect(f, &VideoSubWinFactory::saveLayoutResult, this, &FormPlayer::saveLayoutResult);
     connect(f, &VideoSubWinFactory::showFisheyeMode, this, &FormPlayer::showFisheyeMode);
@@ -595,6 +596,11 @@ void FormPlayer::slot_sendSelectedLayout(
 void FormPlayer::slot_clearLayoutData()
 {
     m_tour->slot_clearLayoutData();
+}
+
+void FormPlayer::slot_removeLayoutChannels(const QVector<int> &channelIds)
+{
+    m_tour->removeChannels(channelIds);
 }
 
 void FormPlayer::slot_stopScanThread(int p_nWinId, int p_nChannelId)

@@ -141,6 +141,8 @@ signals:
     void fisheyeStatus(bool);
     void deleteChannel(QVector<int>);
     void closeAll();
+    // The operator closed every window: the grid shows no layout any more.
+    void gridClosed();
     void close(int);
     void moveNavigatiomWidget();
     void winSelected(QString);
@@ -166,6 +168,9 @@ public slots:
     void slot_sendSelectedLayout(
         QVector<LayoutinfoStruct> p_vecChannel, int p_nLayoutMode, int p_nPollingTime);
     void slot_clearLayoutData();
+    // Channels that left the layout the grid shows (their device was
+    // deleted): the tour no longer shows them; nothing is played again.
+    void slot_removeLayoutChannels(const QVector<int> &channelIds);
     void slot_receiveServer(liveviewOperatorWinWidget *p_pObjServer);
     void slot_stopScanThread(int p_nWinId, int p_nChannelId);
     void slot_stopScanThreadCount(int p_nCount, bool p_bWndCount, QVector<int> p_vecChannelId);

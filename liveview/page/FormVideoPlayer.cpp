@@ -79,6 +79,8 @@ void FormVideoPlayer::initForm()
     connect(this, &FormVideoPlayer::closeTemperatureCurve, grid, &FormPlayer::closeTemperatureCurve);
     connect(this, &FormVideoPlayer::sendSelectedLayout, grid, &FormPlayer::slot_sendSelectedLayout);
     connect(this, &FormVideoPlayer::stopAllPlayer, grid, &FormPlayer::slot_stopAllPlayer);
+    connect(this, &FormVideoPlayer::removeLayoutChannels, grid, &FormPlayer::slot_removeLayoutChannels);
+    connect(grid, &FormPlayer::gridClosed, this, &FormVideoPlayer::gridClosed);
     connect(this, &FormVideoPlayer::sendServer, grid, &FormPlayer::slot_receiveServer);
     connect(this, &FormVideoPlayer::signal_3dPtzEnable, grid, &FormPlayer::slot_3dPtzEnable);
     connect(grid, &FormPlayer::refreshScanButtonState, bar, &FormCtrlPlay::slot_showLoopButton);

@@ -62,6 +62,10 @@ signals:
     void doubleClickedPlay(int, bool);
     void sendSelectedLayout(QVector<LayoutinfoStruct>, int, int);
     void stopAllPlayer();
+    // To the grid: these channels left the layout it shows.
+    void removeLayoutChannels(const QVector<int> &channelIds);
+    // From the grid: the operator closed every window.
+    void gridClosed();
     void sendServer(liveviewOperatorWinWidget *);
     void winSelected(QString);
     void fishEye(bool);

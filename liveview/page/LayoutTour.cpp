@@ -4,13 +4,15 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 LayoutTour::LayoutTour(QObject *parent, std::unique_ptr<ScanClock> clock)
     : QObject(parent)
     , m_thread(new LiveVideoScanThread(this, std::move(clock)))
 {
     qRegisterMetaType<QVector<QPair<int, int>>>("QVector<QPair<int,int>>");
     // Emitted on the tour thread: reaches this object's thread queued.
-    connect(m_thread, &LiveVideoScanThread::sendSelectedLayout, this, &LayoutTour::sendSelectedLayout);
+    connect(m_thread, &LiveVideoScanThread::sendSelectedLayout, this, &LayoutTour::forwardStep);
 }
 
 LayoutTour::~LayoutTour()
@@ -43,6 +45,37 @@ void LayoutTour::playLayout(const QVector<LayoutinfoStruct> &cells, int mode, in
 void LayoutTour::restartInterval()
 {
     m_thread->restartInterval();
+}
+
+void LayoutTour::removeChannels(const QVector<int> &channelIds)
+{
+    const auto isRemoved = [&channelIds](int channelId) { return channelIds.contains(channelId); };
+    m_currentCells.erase(std::remove_if(m_currentCells.begin(), m_currentCells.end(),
+                             [&](const LayoutinfoStruct &cell) { return isRemoved(cell.channelId); }),
+        m_currentCells.end());
+    bool isChanged = false;
+    for (auto it = m_plan.windowChannels.begin(); it != m_plan.windowChannels.end();) {
+        QVector<int> &channels = it.value();
+        const int before = channels.size();
+        channels.erase(std::remove_if(channels.begin(), channels.end(), isRemoved), channels.end());
+        isChanged = isChanged || channels.size() != before;
+        it = channels.isEmpty() ? m_plan.windowChannels.erase(it) : std::next(it);
+    }
+    if (isChanged && m_plan.pollingTime > 0)
+        reevaluate();
+}
+
+void LayoutTour::forwardStep(const QVector<QPair<int, int>> &pairs, bool writeLog)
+{
+    if (!m_thread->isScanning())
+        return;
+    QVector<QPair<int, int>> planned;
+    for (const QPair<int, int> &pair : pairs) {
+        if (m_plan.windowChannels.value(pair.second).contains(pair.first))
+            planned.append(pair);
+    }
+    if (!planned.isEmpty())
+        emit sendSelectedLayout(planned, writeLog);
 }
 
 void LayoutTour::slot_startScan(bool p_bStart)

@@ -34,6 +34,9 @@ public:
     void playLayout(const QVector<LayoutinfoStruct> &cells, int mode, int pollingTime, int gridMode);
     // Makes the current step a full interval again (full screen switched).
     void restartInterval();
+    // Takes channels out of the layout shown and out of the tour; a window
+    // left with one channel stops touring. Plays nothing.
+    void removeChannels(const QVector<int> &channelIds);
 
 signals:
     // The grid switches to the layout's mode.
@@ -60,6 +63,10 @@ public slots:
     void slot_clearLayoutData();
 
 private:
+    // A step of the thread, sent on only while the tour runs, and only for
+    // the windows and channels still in its plan: a step queued before the
+    // operator closed the windows or paused the tour plays nothing.
+    void forwardStep(const QVector<QPair<int, int>> &pairs, bool writeLog);
     void reevaluate();
     void stopTour();
 

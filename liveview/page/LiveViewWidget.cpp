@@ -54,6 +54,8 @@ LiveViewWidget::LiveViewWidget(QWidget *parent)
                 emit frame->sendSelectedLayout(cells, mode, seconds);
             });
         connect(list, &Layoutwidget::stopAllPlayer, frame, &FormVideoPlayer::stopAllPlayer);
+        connect(list, &Layoutwidget::layoutChannelsRemoved, frame, &FormVideoPlayer::removeLayoutChannels);
+        connect(frame, &FormVideoPlayer::gridClosed, list, &Layoutwidget::slot_gridClosed);
     }
     if (OperatorWidget *panel = operatorPanel()) {
         connect(panel, &OperatorWidget::sendServer, frame, &FormVideoPlayer::sendServer);

@@ -743,6 +743,16 @@ void VideoSubWinFactory::stopVideo(const PlayCtrlParam &request)
 void VideoSubWinFactory::slot_stopVideo(PlayCtrlParam p_param)
 {
     stopVideo(p_param);
+    reportClosedGrid();
+}
+
+void VideoSubWinFactory::reportClosedGrid()
+{
+    for (VideoSubWin *win : qAsConst(m_subWins)) {
+        if (win && win->getChannelId() > 0)
+            return;
+    }
+    emit gridClosed();
 }
 
 void VideoSubWinFactory::slot_reconnect(int p_nWinID, int p_nChannelId, int p_nStreamId)
@@ -979,6 +989,8 @@ void VideoSubWinFactory::slot_stopAllPlayerVideo(PlayerType p_nType, bool p_bCle
     }
     if (p_nType == RecordPlayer)
         clearRecordSegments(p_bClearState);
+    else
+        reportClosedGrid();
 }
 
 void VideoSubWinFactory::slot_stopPlay(QVector<int> p_vecChannel)
@@ -1010,6 +1022,7 @@ void VideoSubWinFactory::slot_stopPlay(QVector<int> p_vecChannel)
             stopVideo(param);
         }
     }
+    reportClosedGrid();
 }
 
 void VideoSubWinFactory::slot_stopChannelId(QVector<int> p_vecChannel)
@@ -1076,8 +1089,10 @@ void VideoSubWinFactory::slot_privilegesRevoked(OstrelRevokedChannelList channel
         if (!names.contains(name))
             names.append(name);
     }
-    if (!names.isEmpty())
+    if (!names.isEmpty()) {
         emit sendWarning(tr("TK_ChannelRightRevoked").arg(names.join(QStringLiteral(", "))));
+        reportClosedGrid();
+    }
     if (!talkNames.isEmpty())
         emit sendWarning(tr("TK_TalkRightRevoked").arg(talkNames.join(QStringLiteral(", "))));
 }

@@ -116,6 +116,9 @@ signals:
     void sendOpenFileMode(int);
     void layoutMode(const int &);
     void clearLayoutData();
+    // The operator's closing (one window, a few channels, all windows) left
+    // no window showing a channel: whatever layout the grid showed is gone.
+    void gridClosed();
     void stopScanThread(int winId, int channelId);
     void stopScanThreadCount(const int &, const bool &, QVector<int>);
     void isConnectServerFailed(const bool &);
@@ -243,6 +246,8 @@ private:
     void setSound(VideoSubWin *win, bool on);
     int selectedWindowForControl(const char *logText) const;
     void forgetSubWin(QObject *win);
+    // Emits gridClosed when no window shows a channel any more.
+    void reportClosedGrid();
 
     int m_nLayoutMode = 0;
     int m_nInitCount = 0;

@@ -132,6 +132,7 @@ private slots:
     void init();
     void cleanup();
     void nothingTickedSendsNothing();
+    void ticksStayThroughShowsAndLanguages();
     void searchListsThePage();
     void failedDownloadsLeaveNoGap();
     void pagingRequests();
@@ -197,6 +198,38 @@ void TestPlateSearch::nothingTickedSendsNothing()
     QCOMPARE(snapQueries(), before);
     QVERIFY(!page.isSearching());
     QCOMPARE(page.findButton()->text(), QString("TK_Search"));
+}
+
+// The tree is built again at each show; the cameras the operator ticked
+// stay ticked, through a language switch too.
+void TestPlateSearch::ticksStayThroughShowsAndLanguages()
+{
+    RecordingPage page;
+    QVERIFY(page.tick("DEV00014_001"));
+    const auto ticked = [&page] {
+        QVector<Node> nodes;
+        page.treeView()->getCheckedItemData(nodes, true);
+        QStringList keys;
+        for (const Node &node : qAsConst(nodes)) {
+            if (node.type != 0)
+                keys << node.key;
+        }
+        return keys;
+    };
+    const QStringList before = ticked();
+    QVERIFY(!before.isEmpty());
+    page.hide();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(!page.isAfterShowPending());
+    QCOMPARE(ticked(), before);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&page, &change);
+    QCOMPARE(ticked(), before);
+    page.hide();
+    page.show();
+    QTRY_VERIFY(!page.isAfterShowPending());
+    QCOMPARE(ticked(), before);
 }
 
 void TestPlateSearch::searchListsThePage()

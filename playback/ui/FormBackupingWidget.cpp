@@ -108,7 +108,7 @@ QList<ZqTableDataList> FormBackupingWidget::rows() const
         first.text = QString::number(++number);
         first.key = task.id;
         ZqTableData progress;
-        progress.text = task.Precent;
+        progress.text = progressText(task);
         progress.operatorType = OperatorProgress;
         rows.append({ first, textCell(task.ChannelName), textCell(task.StartTime),
             textCell(task.EndTime), textCell(remarkText(task)), progress });
@@ -123,7 +123,26 @@ void FormBackupingWidget::updateRow(const QString &id)
         return;
     const BackupTaskInfo task = m_list->findTask(id);
     m_table->updateItemText(row, kStatusColumn, remarkText(task));
-    m_table->updateItemText(row, kProgressColumn, task.Precent);
+    m_table->updateItemText(row, kProgressColumn, progressText(task));
+}
+
+QString FormBackupingWidget::progressText(const BackupTaskInfo &task)
+{
+    // The share of the range copied, from the position reached, to a tenth
+    // of a percent: a long range (a day is 864 s a percent) moves as soon as
+    // its first seconds are copied instead of resting at 0 %. The stored
+    // percent stands where the position says nothing.
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QDateTime start = QDateTime::fromString(task.StartTime, format);
+    const QDateTime end = QDateTime::fromString(task.EndTime, format);
+    const QDateTime at = QDateTime::fromString(task.CurrTime, format);
+    QString stored = task.Precent;
+    stored.remove(QLatin1Char('%'));
+    const int percent = stored.toInt();
+    if (percent >= 100 || !start.isValid() || !end.isValid() || !at.isValid() || end <= start)
+        return task.Precent;
+    const double share = 100.0 * double(start.secsTo(qBound(start, at, end))) / double(start.secsTo(end));
+    return QString::number(qBound(double(percent), share, 99.9), 'f', 1);
 }
 
 QStringList FormBackupingWidget::checkedIdsOrWarn()

@@ -32,6 +32,9 @@ public:
     QPushButton *pauseButton() const { return m_pauseButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     ZqMessageDialog *confirmDialog() const { return m_confirmDialog; }
+    // What a task's progress cell shows: the share of its range copied, in
+    // percent with a tenth.
+    static QString progressText(const BackupTaskInfo &task);
 
 public slots:
     void slot_continueBackupTask();

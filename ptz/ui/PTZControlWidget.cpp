@@ -691,8 +691,6 @@ void PTZControlWidget::slot_saveData(const int &index, QVariant data)
 {
     if (index < 0 || !data.isValid())
         return;
-    if (index > 0)
-        m_nEditorRow = index - 1;
     m_isJustSaved = true;
     auto *manager = KPTClientDeviceParamManager::getInstance();
     if (m_nFunction == kPresets) {
@@ -708,16 +706,19 @@ void PTZControlWidget::slot_saveData(const int &index, QVariant data)
         }
         if (saved.presetName.isEmpty())
             saved.presetName = PtzPresetItem::defaultName(saved.presetNumber);
-        bool isReplaced = false;
-        for (PtzPresetItem &p : m_presets) {
-            if (p.presetNumber == saved.presetNumber) {
-                p = saved;
-                isReplaced = true;
-                break;
-            }
+        int at = -1;
+        for (int i = 0; i < m_presets.size() && at < 0; ++i) {
+            if (m_presets[i].presetNumber == saved.presetNumber)
+                at = i;
         }
-        if (!isReplaced)
+        if (at >= 0) {
+            m_presets[at] = saved;
+        } else {
+            at = m_presets.size();
             m_presets.append(saved);
+        }
+        // The editor opens again on the preset just saved.
+        m_nEditorRow = at;
         m_record.setPresetName(saved.presetName);
         m_record.setPresetIndex(saved.presetNumber);
         m_record.setPresetParam(1);

@@ -43,16 +43,15 @@ void PresetActionListWidget::setActionData(const int &key, QVariant data)
     const QSignalBlocker blocker(m_pComboPreset);
     m_pComboPreset->clear();
     m_pLineEditName->clear();
+    // Every stored preset shows its name, whichever entry is selected.
     const bool isKeyInList = key >= 0 && key < m_presets.size();
     const int selected = isKeyInList ? m_presets[key].presetNumber - 1 : 0;
     for (int n = 1; n <= m_nMaxCount; ++n) {
         QString text = QString::number(n);
-        if (isKeyInList) {
-            for (const PtzPresetItem &p : qAsConst(m_presets)) {
-                if (p.presetNumber == n) {
-                    text += QLatin1Char(' ') + p.presetName;
-                    break;
-                }
+        for (const PtzPresetItem &p : qAsConst(m_presets)) {
+            if (p.presetNumber == n) {
+                text += QLatin1Char(' ') + p.presetName;
+                break;
             }
         }
         m_pComboPreset->addItem(QIcon(), text);

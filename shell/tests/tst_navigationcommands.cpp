@@ -4,7 +4,9 @@
 #include "NavigationWidget.h"
 #include "ShellHarness.h"
 #include "TabWidget.h"
+#include "ToastHistory.h"
 #include "WidgetManager.h"
+#include "ZqMessageBoxFlowDownWidget.h"
 #include "ZqMessageDialog.h"
 
 #include <QLabel>
@@ -34,6 +36,8 @@ private slots:
     void confirmedQuitLogsOutSavesAndEnds();
     void quitEndsWithoutALogAnswer();
     void helpWithoutDocuments();
+    void userMenuQuitAsksFirst();
+    void serverPageOpensOnceUnderEitherId();
     void userPopupNamesTheRole();
     void switchUserRestartsWithoutAutoLogin();
     void quitWithASecondWindowEndsOnce();
@@ -86,20 +90,32 @@ void TestNavigationCommands::previewShortcut()
 void TestNavigationCommands::userManagementShortcutNeedsThePrivilege_data()
 {
     QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("key");
     QTest::addColumn<QString>("title");
-    QTest::newRow("admin") << "admin"
-                           << "TK_UserManager";
-    QTest::newRow("operator") << "operator"
-                              << "TK_NewPage";
+    QTest::addColumn<bool>("isRefused");
+    QTest::newRow("admin F7") << "admin" << int(Qt::Key_F7) << "TK_UserManager" << false;
+    QTest::newRow("operator F7") << "operator" << int(Qt::Key_F7) << "TK_NewPage" << true;
+    QTest::newRow("operator F8") << "operator" << int(Qt::Key_F8) << "TK_NewPage" << true;
+    QTest::newRow("librarian F3") << "librarian" << int(Qt::Key_F3) << "TK_NewPage" << true;
 }
 
+// A page the user may not open is refused, and the operator is told why.
 void TestNavigationCommands::userManagementShortcutNeedsThePrivilege()
 {
     QFETCH(QString, user);
+    QFETCH(int, key);
     QFETCH(QString, title);
+    QFETCH(bool, isRefused);
     QVERIFY(m_shell->login(user, user + "123"));
-    press(Qt::Key_F7);
+    ToastHistory::instance()->clear();
+    press(key);
     QCOMPARE(titles(), QStringList({ title }));
+    if (isRefused) {
+        QVERIFY(ShellHarness::waitForToast("TK_NoPageRight"));
+        QCOMPARE(ToastHistory::instance()->latest().type, int(ZqMessageBoxFlowDownWidget::Warning));
+    } else {
+        QCOMPARE(ToastHistory::instance()->latest().text, QString());
+    }
 }
 
 void TestNavigationCommands::alarmSoundShortcut_data()
@@ -190,6 +206,44 @@ void TestNavigationCommands::helpWithoutDocuments()
     QVERIFY(entries.contains("language"));
     first()->slot_Help();
     QVERIFY(ShellHarness::waitForToast("TK_HelpDocumentNotFound"));
+}
+
+// The user menu ends with Quit, which asks before it logs out, from the
+// first window and from a second one alike.
+void TestNavigationCommands::userMenuQuitAsksFirst()
+{
+    NavigationWidget *second = openSecondWindow();
+    QVERIFY(second);
+    for (NavigationWidget *window : { first(), second }) {
+        std::unique_ptr<QMenu> menu(window->buildUserMenu());
+        QAction *quit = menu->actions().value(menu->actions().size() - 1);
+        QVERIFY(quit);
+        QCOMPARE(quit->text(), QString("TK_Quit"));
+        quit->trigger();
+        ZqMessageDialog *dialog = window->quitDialog();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLabel *>("labelMessage")->text(), QString("TK_ConfirmToLogout"));
+        dialog->findChild<QPushButton *>("pushButtonCancel")->click();
+        QVERIFY(!dialog->isVisible());
+    }
+    QVERIFY(m_shell->m_processEnds.isEmpty());
+    QCOMPARE(m_shell->windowManager()->windows().size(), 2);
+}
+
+// The server manager answers to two function ids (the "Servers" and the
+// "Server settings" cards): the page open under one is the page the other
+// asks for.
+void TestNavigationCommands::serverPageOpensOnceUnderEitherId()
+{
+    first()->slot_clickedItem(int(ServerManagerAlias));
+    const QStringList opened = titles();
+    QCOMPARE(opened.size(), 1);
+    first()->slot_clickedItem(int(DevManager));
+    first()->slot_clickedItem(int(ServerManager));
+    QCOMPARE(titles().size(), 2);
+    QCOMPARE(first()->getTabWidget()->currentIndex(), 0);
+    first()->slot_clickedItem(int(ServerManagerAlias));
+    QCOMPARE(titles().size(), 2);
 }
 
 void TestNavigationCommands::userPopupNamesTheRole()

@@ -881,13 +881,22 @@ void TestBasicChart::trafficPieSwitchAndTemperatureCombo()
         groups->slot_switchPieType(1);
         QCOMPARE(groups->pieDataList.size(), 2);
         QCOMPARE(groups->pieDataList.at(0).first, QStringLiteral("TK_Abnormal"));
-        // The bar and line charts lose their series; the pie is renewed.
-        QVERIFY(groups->chartViews().at(0)->chart()->series().isEmpty());
-        QVERIFY(groups->chartViews().at(1)->chart()->series().isEmpty());
+        // Only the pie is renewed: the bars and the line keep their series,
+        // axes and labels.
+        const auto keepsBarsAndLine = [&] {
+            for (int view = 0; view < 2; ++view) {
+                QChart *chart = groups->chartViews().at(view)->chart();
+                if (chart->series().isEmpty() || chart->axes(Qt::Horizontal).isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(keepsBarsAndLine());
         QCOMPARE(sliceLabels(groups->chartViews().at(2)->chart()).size(), 2);
-        // By reason reloads all three.
+        // By reason: the pie again by reason, the others as they were.
         groups->slot_switchPieType(0);
-        QVERIFY(!groups->chartViews().at(0)->chart()->series().isEmpty());
+        QVERIFY(keepsBarsAndLine());
+        QVERIFY(groups->pieDataList.size() != 2 || groups->pieDataList.at(0).first != QStringLiteral("TK_Abnormal"));
     }
 }
 

@@ -161,16 +161,34 @@ void ThermalHistoryTemperatureWidget::initForm()
 
 void ThermalHistoryTemperatureWidget::initTranslation()
 {
-    const int type = m_comboBoxTempType->currentIndex();
-    const int interval = m_comboBoxInterval->currentIndex();
-    const int area = m_comboBoxArea->currentIndex();
     translateForm();
     m_table->updateHeaders(organizeHeaders());
     m_pageTool->initTranslation();
-    initFilters();
-    m_comboBoxTempType->setCurrentIndex(type);
-    m_comboBoxInterval->setCurrentIndex(interval);
-    m_comboBoxArea->setCurrentIndex(area);
+    translateFilters();
+}
+
+void ThermalHistoryTemperatureWidget::translateFilters()
+{
+    // The filters keep what the operator chose; only their words change.
+    if (m_comboBoxTempType->count() == 0) {
+        initFilters(); // not filled yet
+        return;
+    }
+    m_lineEditKeyword->setPlaceholderText(tr("TK_ThermalKeyWordTip"));
+    if (m_comboBoxTempType->count() == 2) {
+        m_comboBoxTempType->setItemText(0, tr("TK_AllTemperature"));
+        m_comboBoxTempType->setItemText(1, tr("TK_AlarmTemp"));
+    }
+    if (m_comboBoxInterval->count() > 0)
+        m_comboBoxInterval->setItemText(0, tr("TK_No"));
+    if (m_comboBoxArea->count() > 0)
+        m_comboBoxArea->setItemText(0, tr("TK_AllArea"));
+    if (m_deviceTree) {
+        Node root;
+        root.key = QStringLiteral("001");
+        root.name = tr("TK_AllDevice");
+        m_deviceTree->renameItems({ root });
+    }
 }
 
 void ThermalHistoryTemperatureWidget::changeEvent(QEvent *event)

@@ -38,6 +38,7 @@ public:
     bool checkLineEdit(QLineEdit *lineEdit, QString &error) override;
 
     void initFilters();
+    void translateFilters();
     void buildDeviceTree(const std::vector<OstrelDevice> &devices);
     // -1 no tree or no current item, 1 the root, 2 a device, 3 a channel
     // (with its uid and id).

@@ -199,6 +199,8 @@ void FormSnapshotRetrieval::doAfterWidgetHide()
 void FormSnapshotRetrieval::buildTree()
 {
     KptClient *client = KptClient::getInstance();
+    // The cameras the operator ticked stay ticked.
+    const QVector<Node> ticked = m_treeView->tickedItems();
     m_treeView->clearItemData();
     m_treeView->setShowToolTip(true);
     m_treeView->setItemCheckable(true);
@@ -211,6 +213,7 @@ void FormSnapshotRetrieval::buildTree()
     client->organizeDevicesNodes(nodes, devices, client->getCurUserChannels(), 0);
     if (!nodes.isEmpty())
         m_treeView->appendItemData(nodes, true);
+    m_treeView->tickItems(ticked);
     QStringList codes;
     client->getOrgaCodeList(codes);
     m_treeView->expandNodes(codes);

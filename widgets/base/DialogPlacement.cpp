@@ -77,13 +77,44 @@ void DialogPlacement::place(QWidget *dialog)
         dialog->move(wanted.topLeft());
 }
 
+void DialogPlacement::giveBackKeyboard(QWidget *dialog)
+{
+    QWidget *parent = dialog->parentWidget();
+    QPointer<QWidget> owner = parent ? parent->window() : nullptr;
+    if (!owner)
+        return;
+    // Once the hide has gone through: a dialog shown meanwhile (the next of
+    // a sequence) keeps the keyboard, and so does any window that has it.
+    QTimer::singleShot(0, owner, [owner, dialog = QPointer<QWidget>(dialog)]() {
+        if (!owner || !owner->isVisible() || (dialog && dialog->isVisible()))
+            return;
+        const QWidget *active = QApplication::activeWindow();
+        if (active && active != dialog && active->isVisible())
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != dialog && window->isVisible() && isDialog(window))
+                return;
+        }
+        owner->activateWindow();
+    });
+}
+
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (!isDialog(widget))
         return false;
+    if (type == QEvent::Hide) {
+        // Without a window manager nothing gives the keyboard back to the
+        // window a dialog came from: its shortcuts would do nothing until
+        // it was clicked.
+        if (widget->isActiveWindow() || !QApplication::activeWindow())
+            giveBackKeyboard(widget);
+        return false;
+    }
     place(widget);
     // Now, before the window maps (a map keeps its place in the stacking
     // order), and once more after the show has finished, in case a window

@@ -10,7 +10,9 @@ class QWidget;
 //   screen) when nothing placed it (it was never moved);
 // - kept on the screen it shows on: shrunk to the screen's free area where
 //   its size allows, and moved inside it;
-// - raised above the other windows and given the keyboard focus.
+// - raised above the other windows and given the keyboard focus;
+// and when a dialog that had the keyboard hides, its parent's window gets
+// the keyboard back, unless another dialog shows or another window has it.
 // A window manager keeps a dialog above its parent; without one (a kiosk,
 // a bare X session) a dialog whose native window was made before its
 // parent was raised would map beneath it, and a modal one then blocks every
@@ -41,4 +43,5 @@ protected:
 private:
     using QObject::QObject;
     static void place(QWidget *dialog);
+    static void giveBackKeyboard(QWidget *dialog);
 };

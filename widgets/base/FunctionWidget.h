@@ -35,6 +35,14 @@ enum FunctionWidget : int {
     LicensePlateDiscern = 25, // live plate recognition
 };
 
+// Whether two function ids open the same page (the server manager answers to
+// two): a page open under one of them is the page asked for by the other.
+inline bool isSameFunctionPage(int first, int second)
+{
+    const auto pageOf = [](int id) { return id == ServerManagerAlias ? int(ServerManager) : id; };
+    return pageOf(first) == pageOf(second);
+}
+
 // Parameters of a page-to-page request (for example "deviceUid" with a device
 // id); the tab frame sets each entry as a dynamic property of the target page
 // before it calls the page's processSpecialParam.

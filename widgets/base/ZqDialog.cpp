@@ -17,7 +17,13 @@ ZqDialog::ZqDialog(QWidget *parent, Qt::WindowFlags flags)
 void ZqDialog::showInCenter()
 {
     QRect reference;
-    if (QWindow *focus = QGuiApplication::focusWindow()) {
+    // A context menu or a combo box's list that has just closed may still
+    // be the focus window: a dialog centred on it would open beside the
+    // pointer, off the screen's edge near one. Such pop-ups do not count.
+    QWindow *focus = QGuiApplication::focusWindow();
+    if (focus && (!focus->isVisible() || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip))
+        focus = nullptr;
+    if (focus) {
         reference = QRect(focus->position(), QSize(focus->width(), focus->height()));
         qDebug() << "focusWindow position " << reference.topLeft();
     } else if (QWidget *parent = parentWidget()) {

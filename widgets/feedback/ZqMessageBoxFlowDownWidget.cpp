@@ -27,6 +27,14 @@ constexpr int kBelowHeaderGap = 4;
 // The least room a toast leaves on either side within its window.
 constexpr int kSideGap = 10;
 
+// Background and border by the kind (the dynamic property "msgtype").
+const char kStyle[]
+    = "ZqMessageBoxFlowDownWidget[msgtype=\"1\"] { background-color: rgb(40,44,31); border: 1px solid rgb(168,194,40); }"
+      "ZqMessageBoxFlowDownWidget[msgtype=\"2\"] { background-color: rgb(48,40,31); border: 1px solid rgb(255,167,38); }"
+      "ZqMessageBoxFlowDownWidget[msgtype=\"3\"] { background-color: rgb(52,36,45); border: 1px solid rgb(192,65,82); }"
+      "ZqMessageBoxFlowDownWidget > QLabel { background: transparent; border: none; color: rgb(229,229,229);"
+      " font-size: 12px; }";
+
 QString iconPath(ZqMessageBoxFlowDownWidget::MessageType type)
 {
     switch (type) {
@@ -59,6 +67,10 @@ ZqMessageBoxFlowDownWidget::ZqMessageBoxFlowDownWidget(QWidget *parent)
     m_labelText->setMargin(9);
     layout->addWidget(m_labelIcon);
     layout->addWidget(m_labelText);
+    // Its own look, whatever a parent's style sheet sets for its children:
+    // a window that makes every child transparent (the login window) would
+    // leave only the toast's coloured border lines over its fields.
+    setStyleSheet(QString::fromLatin1(kStyle));
 }
 
 ZqMessageBoxFlowDownWidget::~ZqMessageBoxFlowDownWidget()

@@ -496,9 +496,22 @@ void ZqTableView::placeButtonStrip(int row, int operatorTypes, const QString &ke
 void ZqTableView::placeProgressBar(int row, int column, const QString &text)
 {
     auto *bar = new QProgressBar;
-    bar->setRange(0, 100);
-    bar->setValue(text.toInt());
+    showProgress(bar, text);
     m_tableWidget->setCellWidget(row, column, bar);
+}
+
+void ZqTableView::showProgress(QProgressBar *bar, const QString &text)
+{
+    // "42", "42%" or, for work that moves slowly, "0.4": tenths show.
+    QString number = text.trimmed();
+    number.remove(QLatin1Char('%'));
+    bool isNumber = false;
+    const double percent = qBound(0.0, number.toDouble(&isNumber), 100.0);
+    const bool hasTenths = isNumber && number.contains(QLatin1Char('.'));
+    const int scale = hasTenths ? 10 : 1;
+    bar->setRange(0, 100 * scale);
+    bar->setValue(isNumber ? qRound(percent * scale) : 0);
+    bar->setFormat(hasTenths ? QStringLiteral("%1%").arg(percent, 0, 'f', 1) : QStringLiteral("%p%"));
 }
 
 void ZqTableView::placePicture(int row, int column, const QString &path)
@@ -971,8 +984,7 @@ void ZqTableView::updateItemText(int row, int column, const QString &text)
         return;
     if (m_operatorTypes == OperatorProgress && column == m_tableWidget->columnCount() - 1) {
         if (auto *bar = qobject_cast<QProgressBar *>(m_tableWidget->cellWidget(row, column))) {
-            bar->setRange(0, 100);
-            bar->setValue(text.toInt());
+            showProgress(bar, text);
             return;
         }
     }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QModelIndex;
+class QProgressBar;
 class QTableWidget;
 class QTableWidgetItem;
 class ZqTableWidgetItem;
@@ -139,6 +140,8 @@ private:
     ZqTableWidgetItem *makeItem(int column, const QString &text) const;
     void placeButtonStrip(int row, int operatorTypes, const QString &key);
     void placeProgressBar(int row, int column, const QString &text);
+    // A progress cell's text: a percentage, with a tenth shown when given.
+    static void showProgress(QProgressBar *bar, const QString &text);
     void placePicture(int row, int column, const QString &path);
     void placeLabel(int row, int column, const QString &text);
     // Makes the deferred cell widgets of the rows in view (and a row either

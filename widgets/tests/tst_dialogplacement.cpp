@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QScreen>
 #include <QtTest>
 
@@ -81,6 +82,8 @@ private slots:
     void modalDialogStaysAboveItsWindow_data();
     void modalDialogStaysAboveItsWindow();
     void blockersComeOutermostFirst();
+    void dialogFromAContextMenuIsCentredOnItsWindow();
+    void closedDialogGivesTheKeyboardBack();
 };
 
 void TestDialogPlacement::fitted_data()
@@ -233,6 +236,65 @@ void TestDialogPlacement::blockersComeOutermostFirst()
     QCOMPARE(ModalStacking::blockersOf(&outer), QVector<QWidget *>({ &inner }));
     QVERIFY(ModalStacking::blockersOf(&inner).isEmpty());
     QCOMPARE(ModalStacking::blockersOf(&other), QVector<QWidget *>({ &elsewhere }));
+}
+
+// A dialog opened from a context menu near the screen's edge: the menu is
+// still the focus window when its entry's slot runs, yet the dialog centres
+// on its own window, whole on the screen.
+void TestDialogPlacement::dialogFromAContextMenuIsCentredOnItsWindow()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    BaseWidget window;
+    window.setGeometry(available.left(), available.top(), 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlainDialog dialog(&window);
+    dialog.resize(456, 208);
+    QMenu menu(&window);
+    QAction *remove = menu.addAction(QStringLiteral("Delete"));
+    connect(remove, &QAction::triggered, &dialog, &ZqDialog::showInCenter);
+    menu.popup(window.mapToGlobal(QPoint(30, 60)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), menu.windowHandle());
+    remove->trigger();
+    menu.close();
+    QTRY_VERIFY(dialog.isVisible());
+    QVERIFY2(available.contains(dialog.frameGeometry()),
+        qPrintable(QStringLiteral("%1,%2").arg(dialog.frameGeometry().x()).arg(dialog.frameGeometry().y())));
+    QCOMPARE(dialog.frameGeometry().center(), window.frameGeometry().center());
+}
+
+// Without a window manager nothing gave the keyboard back to the window a
+// dialog came from: its shortcuts did nothing until it was clicked.
+void TestDialogPlacement::closedDialogGivesTheKeyboardBack()
+{
+    if (!isX11())
+        QSKIP("Needs an X display without a window manager");
+    BaseWidget window;
+    window.setGeometry(0, 0, 800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&window));
+    PlainDialog dialog(&window);
+    dialog.resize(300, 200);
+    dialog.showInCenter();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+    dialog.closeDialog();
+    QTRY_COMPARE(xState().focus, xcb_window_t(window.winId()));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&window));
+
+    // A dialog that opens another as it closes leaves the keyboard to it.
+    PlainDialog next(&window);
+    next.resize(200, 100);
+    dialog.showInCenter();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&dialog));
+    dialog.closeDialog();
+    next.showInCenter();
+    QTRY_COMPARE(xState().focus, xcb_window_t(next.winId()));
+    QTest::qWait(200);
+    QCOMPARE(xState().focus, xcb_window_t(next.winId()));
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&next));
 }
 
 CORVANE_TEST_MAIN(TestDialogPlacement)

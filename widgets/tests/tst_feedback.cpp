@@ -59,6 +59,7 @@ private slots:
 
     void toastAppearsOnThePageAfterTheDelay();
     void toastHidesAfterItsShowTime();
+    void toastPaintsItsOwnBackground();
     void secondTipWithinTheDelayShowsTheSecondText();
     void closedDialogLeavesThePageToast();
     void toastWhereSeenFollowsTheShownWindow();
@@ -231,6 +232,24 @@ void TestFeedback::toastHidesAfterItsShowTime()
     QTRY_VERIFY_WITH_TIMEOUT(!toast->isVisible(), 20000);
     QVERIFY(timer.elapsed() >= 1650);
     QVERIFY(!toast->parentWidget());
+}
+
+// The toast paints its own background and border on a window whose style
+// sheet makes every child transparent: no bare coloured border lines are
+// left over the window's fields.
+void TestFeedback::toastPaintsItsOwnBackground()
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background-color: rgba(0, 0, 0, 0); border: none; }"));
+    window.resize(600, 200);
+    window.show();
+    ZqMessageBoxFlowDownWidget::showMessage(QStringLiteral("Saved"), &window, ZqMessageBoxFlowDownWidget::Warning);
+    auto *toast = ZqMessageBoxFlowDownWidget::instance();
+    QTRY_COMPARE(toast->geometry(), toast->restingGeometry());
+    const QImage picture = toast->grab().toImage();
+    // Inside the border, left of the icon; and the border itself.
+    QCOMPARE(QColor(picture.pixel(4, picture.height() / 2)), QColor(48, 40, 31));
+    QCOMPARE(QColor(picture.pixel(0, picture.height() / 2)), QColor(255, 167, 38));
 }
 
 void TestFeedback::secondTipWithinTheDelayShowsTheSecondText()

@@ -122,6 +122,21 @@ void ZqTreeView::getCheckedItemData(QVector<Node> &out, bool fullOnly) const
         m_model->getCheckedItemData(out, fullOnly);
 }
 
+QVector<Node> ZqTreeView::tickedItems() const
+{
+    QVector<Node> items;
+    getCheckedItemData(items, true);
+    for (Node &item : items)
+        item.checked = true;
+    return items;
+}
+
+void ZqTreeView::tickItems(const QVector<Node> &items)
+{
+    if (!items.isEmpty())
+        updateItemCheckState(items);
+}
+
 QVector<Node> ZqTreeView::getChannelNodes(const Node &node) const
 {
     return m_model ? m_model->getChannelNodes(node) : QVector<Node>();

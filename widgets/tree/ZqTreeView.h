@@ -35,6 +35,11 @@ public:
     void updateOrgToolTips(const QMap<int, QString> &counts);
     void getAllItemData(QVector<Node> &out) const;
     void getCheckedItemData(QVector<Node> &out, bool fullOnly) const;
+    // The fully ticked items, to tick again once the tree is built anew
+    // (tickItems): the items still there get their ticks back, their parents
+    // follow.
+    QVector<Node> tickedItems() const;
+    void tickItems(const QVector<Node> &items);
     QVector<Node> getChannelNodes(const Node &node) const;
     // Keys of the nodes whose shown name contains text in any letter case.
     QStringList findKeysByName(const QString &text) const;

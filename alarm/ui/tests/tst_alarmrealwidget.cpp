@@ -63,6 +63,7 @@ private slots:
     void editOpensTheChannelAlarm();
     void checkedAlarmsAreQueued();
     void rowButtonsOpenTheClipDialog();
+    void videoButtonsOnlyWhereAChannelIs();
     void batchOfArrivalsRefreshesOnce();
     void checksStayAcrossArrivals();
     void clearShowsOnlyLaterArrivals();
@@ -379,6 +380,31 @@ void TestAlarmRealWidget::rowButtonsOpenTheClipDialog()
     QCOMPARE(downloads.size(), 1);
     QCOMPARE(downloads.first().at(0).toString(), QString::fromLatin1(kChannel));
     clip->slot_close();
+}
+
+// A server's alarm (and a device's) names no channel: its row offers
+// processing only; a channel's row offers playback and live too.
+void TestAlarmRealWidget::videoButtonsOnlyWhereAChannelIs()
+{
+    const QJsonObject server = m_platform->platform().control({ "push-alarm", "--server", "CMU-0001" });
+    QVERIFY2(server["ok"].toBool(), qPrintable(server["error"].toString()));
+    const QJsonObject device = m_platform->platform().control({ "push-alarm", "--uid", "DEV00002" });
+    QVERIFY2(device["ok"].toBool(), qPrintable(device["error"].toString()));
+    const QVector<int> channel = push(1);
+    QCOMPARE(channel.size(), 1);
+    QTRY_COMPARE(columnOne().value(0), QString::number(channel.first()));
+    QTRY_VERIFY(columnOne().contains(QString::number(server["ids"].toArray().first().toInt())));
+    auto *table = m_page->findChild<ZqTableView *>(QStringLiteral("widgetTable"));
+    const auto buttonsOf = [&](int id) {
+        const int row = table->findRowByKey(QString::number(id));
+        auto *strip = row < 0 ? nullptr
+                              : qobject_cast<ZqTableColumnOperator *>(
+                                  table->tableWidget()->cellWidget(row, table->tableWidget()->columnCount() - 1));
+        return strip ? strip->operatorTypes() : -1;
+    };
+    QCOMPARE(buttonsOf(server["ids"].toArray().first().toInt()), int(OperatorEdit));
+    QCOMPARE(buttonsOf(device["ids"].toArray().first().toInt()), int(OperatorEdit));
+    QCOMPARE(buttonsOf(channel.first()), OperatorEdit | OperatorPlayback | OperatorPlayReal);
 }
 
 // A storm's batch of alarms, all handled in one event-loop turn, refreshes

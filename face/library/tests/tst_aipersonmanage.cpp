@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -116,6 +117,7 @@ private slots:
     void masks_data();
     void masks();
     void cardObeysDeleteBit();
+    void cardsShowEveryPersonOfTheTable();
     void deleteTickedPersons();
     void refusedDeleteKeepsPage();
     void failedQueryKeepsPagingBar();
@@ -352,6 +354,38 @@ void TestAIPersonManage::cardObeysDeleteBit()
     QVERIFY(!card->delButton()->isVisible());
     emit card->signalDelete();
     QVERIFY(!m_page->confirmDialog()->isVisible());
+}
+
+// Visitors holds three persons, one of them without a face picture: the
+// card view shows the table's three persons, and the faces arrive on the
+// cards of their own persons.
+void TestAIPersonManage::cardsShowEveryPersonOfTheTable()
+{
+    showPage();
+    choose(3);
+    QTableWidget *table = m_page->personTable()->tableWidget();
+    QCOMPARE(table->rowCount(), 3);
+    QStringList rowNames;
+    for (int row = 0; row < table->rowCount(); ++row)
+        rowNames << table->item(row, 1)->text();
+    m_page->button("marginPushButton")->click();
+    QCOMPARE(m_page->modeStack()->currentIndex(), 0);
+    const QList<Piclab *> cards = m_page->cards();
+    QCOMPARE(cards.size(), 3);
+    QStringList cardNames;
+    for (const Piclab *card : cards)
+        cardNames << card->getFirstLabelText();
+    cardNames.sort();
+    rowNames.sort();
+    QCOMPARE(cardNames, rowNames);
+    // The faces come: the faceless person's card keeps its empty picture.
+    QTRY_COMPARE(std::count_if(cards.cbegin(), cards.cend(), [](const Piclab *card) { return card->hasPicture(); }),
+        2);
+    for (const Piclab *card : cards)
+        QCOMPARE(card->hasPicture(), card->getFirstLabelText() != QStringLiteral("Felix Moreau"));
+    // Back to the list: the same three.
+    m_page->button("listPushButton")->click();
+    QCOMPARE(table->rowCount(), 3);
 }
 
 void TestAIPersonManage::deleteTickedPersons()

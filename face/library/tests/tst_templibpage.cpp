@@ -69,14 +69,37 @@ private:
     {
         return m_platform->journalOf(className).last().toObject().value("fields").toObject();
     }
-    bool waitCards(TempLibMainWidget &page, int count)
+    // Every stranger of the page has a card; the faces that can be fetched
+    // come onto theirs, read off the GUI thread.
+    bool waitCards(TempLibMainWidget &page, int count, int pictured)
     {
-        // The cards come first; their pictures are read off the GUI thread.
         return PlatformHarness::waitFor([&] {
             const QList<Piclab *> cards = page.cards();
-            return page.pendingDownloads() == 0 && cards.size() >= count
-                && std::all_of(cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); });
+            return page.pendingDownloads() == 0 && cards.size() == count
+                && std::count_if(cards.begin(), cards.end(), [](Piclab *card) { return card->hasPicture(); })
+                == pictured;
         });
+    }
+    // A card for every row of the page, each showing its face once its
+    // copy is here.
+    bool waitCards(TempLibMainWidget &page)
+    {
+        return PlatformHarness::waitFor([&] {
+            const QList<Piclab *> cards = page.cards();
+            return page.pendingDownloads() == 0 && cards.size() == page.table()->rowCount()
+                && std::all_of(cards.begin(), cards.end(), [&page](Piclab *card) {
+                       return card->hasPicture() == TempLibMainWidget::hasLocalCopy(page.personOfCard(card));
+                   });
+        });
+    }
+    // The first card that shows a face.
+    static Piclab *picturedCard(const TempLibMainWidget &page)
+    {
+        for (Piclab *card : page.cards()) {
+            if (card->hasPicture())
+                return card;
+        }
+        return nullptr;
     }
     void setAutoAdd(int enabled);
     std::unique_ptr<PlatformHarness> m_platform;
@@ -156,17 +179,30 @@ void TestTempLibPage::rowsAndCards()
     QCOMPARE(page.table()->rowCount(), 6);
     QCOMPARE(page.autoAddLabel()->text(), QStringLiteral("TK_Use"));
     QVERIFY(page.autoAddSwitch()->isToggled());
-    // 101 and 104 on YXA-0001, 106 on YXA-0002; 102, 103 and 105 get none.
-    QVERIFY(waitCards(page, 3));
+    // A card for each of the six rows, in the table's order; 101 and 104 on
+    // YXA-0001 and 106 on YXA-0002 show their faces, 102, 103 and 105 have
+    // none that can be fetched.
+    QVERIFY(waitCards(page, 6, 3));
+    QCOMPARE(page.flowView()->count(), page.table()->rowCount());
     QStringList names;
-    for (Piclab *card : page.cards()) {
+    QStringList pictured;
+    QList<Piclab *> cards = page.cards();
+    std::sort(cards.begin(), cards.end(), [&page](Piclab *a, Piclab *b) {
+        return page.flowView()->indexOf(a) < page.flowView()->indexOf(b);
+    });
+    for (int row = 0; row < page.table()->rowCount(); ++row) {
+        Piclab *card = cards.at(row);
+        QCOMPARE(QString::number(page.personOfCard(card).id), page.table()->rowKey(row));
         names << card->getFirstLabelText();
         QCOMPARE(card->size(), QSize(144, 200));
         QVERIFY(!card->snapCountText().isEmpty());
-        QVERIFY(card->getPicPath().startsWith(KPTClientAIManager::getLocalPicDir()));
+        if (card->hasPicture()) {
+            pictured << card->getFirstLabelText();
+            QVERIFY(card->getPicPath().startsWith(KPTClientAIManager::getLocalPicDir()));
+        }
     }
-    names.sort();
-    QCOMPARE(names, QStringList({ "Stranger_1", "Stranger_4", "Stranger_6" }));
+    QCOMPARE(names.size(), 6);
+    QCOMPARE(pictured, QStringList({ "Stranger_1", "Stranger_4", "Stranger_6" }));
     // The "../../x.jpg" stranger is listed but wrote nothing outside the folder.
     QCOMPARE(page.table()->findRowByKey(QStringLiteral("105")) >= 0, true);
     const QDir outside(QDir(KPTClientAIManager::getLocalPicDir()).absoluteFilePath(QStringLiteral("../..")));
@@ -192,11 +228,12 @@ void TestTempLibPage::searchButtonAsksForAiSearch()
     TempLibMainWidget page;
     page.show();
     page.slotGoToPage(1, 20);
-    QVERIFY(waitCards(page, 3));
+    QVERIFY(waitCards(page));
     QList<QPair<int, ParamMap>> asked;
     connect(&page, &BaseWidget::gotoFunctionCard, this,
         [&asked](FunctionWidget id, ParamMap params) { asked.append(qMakePair(int(id), params)); });
-    Piclab *card = page.cards().first();
+    Piclab *card = picturedCard(page);
+    QVERIFY(card);
     emit card->signalSearch();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().first, int(AISearch));
@@ -208,7 +245,7 @@ void TestTempLibPage::rowAddOpensEditor()
     TempLibMainWidget page;
     page.show();
     page.slotGoToPage(1, 20);
-    QVERIFY(waitCards(page, 3));
+    QVERIFY(waitCards(page));
     page.slotOperatorButtonClicked(OperatorAdd, QStringLiteral("102")); // no face
     QVERIFY(!page.personEditor()->isVisible());
     page.slotOperatorButtonClicked(OperatorAdd, QStringLiteral("101"));
@@ -307,7 +344,7 @@ void TestTempLibPage::tickDuringLoadIsDeferred()
     QCOMPARE(loadsDuringTick, 0);
     const int afterFirst = page.loadCount();
     QTRY_COMPARE(page.loadCount(), afterFirst + 1);
-    QVERIFY(waitCards(page, 3));
+    QVERIFY(waitCards(page));
 }
 
 // As written, nothing enabled the paging again when the last person of a
@@ -323,7 +360,7 @@ void TestTempLibPage::pagingBackWithFacelessLast()
     QCOMPARE(page.table()->rowCount(), 3);
     auto *pageSize = page.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
     QTRY_VERIFY_WITH_TIMEOUT(pageSize->isEnabled(), 20000);
-    QCOMPARE(page.cards().size(), 1);
+    QVERIFY(waitCards(page, 3, 1));
 }
 
 void TestTempLibPage::cardAddAndFilterToggle()
@@ -331,8 +368,9 @@ void TestTempLibPage::cardAddAndFilterToggle()
     TempLibMainWidget page;
     page.show();
     page.slotGoToPage(1, 20);
-    QVERIFY(waitCards(page, 3));
-    Piclab *card = page.cards().first();
+    QVERIFY(waitCards(page));
+    Piclab *card = picturedCard(page);
+    QVERIFY(card);
     emit card->signalTopAdd();
     QTRY_VERIFY(page.personEditor()->isVisible());
     QCOMPARE(page.personEditor()->picturePath(), card->getPicPath());
@@ -351,7 +389,7 @@ void TestTempLibPage::unknownServerTipsOthersArrive()
     page.show();
     page.slotGoToPage(1, 50);
     QTRY_COMPARE(toastText(), QStringLiteral("TK_ConnectYXAFaile! YXA-9999"));
-    QVERIFY(waitCards(page, 3));
+    QVERIFY(waitCards(page));
 }
 
 void TestTempLibPage::numbering()
@@ -369,7 +407,7 @@ void TestTempLibPage::reloadUsesLocalCopies()
     TempLibMainWidget page;
     page.show();
     page.slotGoToPage(1, 20);
-    QVERIFY(waitCards(page, 3));
+    QVERIFY(waitCards(page));
     const int carded = page.cards().size();
     const int downloads = m_platform->journalOf("KPT_downloadFileOpen").size();
     // A ticked card before the reload.
@@ -384,7 +422,7 @@ void TestTempLibPage::reloadUsesLocalCopies()
     QCOMPARE(page.pendingDownloads(), 0);
     auto *pageSize = page.pageTool()->findChild<QComboBox *>(QStringLiteral("comboBoxPageSize"));
     QVERIFY(pageSize->isEnabled());
-    QVERIFY(waitCards(page, carded));
+    QVERIFY(waitCards(page));
     QCOMPARE(m_platform->journalOf("KPT_downloadFileOpen").size(), downloads);
     // Each person's card comes back as a new one would be: shown in the
     // view with its name and count, unticked.

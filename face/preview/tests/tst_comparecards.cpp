@@ -408,6 +408,8 @@ void TestCompareCards::settingsWriteOutcome()
     QCOMPARE(toastKind(),
         int(isWritable ? ZqMessageBoxFlowDownWidget::Success : ZqMessageBoxFlowDownWidget::Warning));
     QCOMPARE(changed.count(), isWritable ? 1 : 0);
+    // Kept, the dialog closes; not kept, it stays for another try.
+    QCOMPARE(dialog.isVisible(), !isWritable);
 }
 
 CORVANE_TEST_MAIN(TestCompareCards)

@@ -674,6 +674,22 @@ void TestFaceSearch::trackOnTheMap()
     QCOMPARE(args.at(3).toInt(), 5);
     QCOMPARE(args.at(4).toInt(), 1);
 
+    // Only camera A's two snapshots: a track needs a second camera, and
+    // the replay does not open.
+    for (Piclab *card : page.cards()) {
+        if (page.cardInfo(card).channel_uid == "DEV00015_001")
+            card->topCheckBox()->click();
+    }
+    QVERIFY(page.trackButton()->isEnabled());
+    page.trackButton()->click();
+    QCOMPARE(page.lastTipText(), QStringLiteral("TK_SelectMoreIpc"));
+    QCOMPARE(page.lastTipKind(), int(ZqMessageBoxFlowDownWidget::Warning));
+    QCOMPARE(recorder->calls, 1);
+    for (Piclab *card : page.cards()) {
+        if (page.cardInfo(card).channel_uid == "DEV00015_001")
+            card->topCheckBox()->click();
+    }
+
     // B on another map: no single map holds the track.
     cameraB->set_map_id(2);
     page.trackButton()->click();

@@ -91,7 +91,7 @@ private slots:
     void saveFormResult_data();
     void saveFormResult();
     void renamedDeviceChangesNothing();
-    void deletedDeviceLeavesLayouts(); // last: the device is gone afterwards
+    void deletedDeviceLeavesLayouts(); // last: the devices are gone afterwards
 
 private:
     Layoutwidget *makeList();
@@ -104,6 +104,7 @@ private:
 
 void TestLayoutList::initTestCase()
 {
+    qRegisterMetaType<QVector<int>>("QVector<int>");
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->login());
     m_store = ZqLayoutManager::getInstance();
@@ -385,16 +386,22 @@ void TestLayoutList::renamedDeviceChangesNothing()
     QVERIFY(holdsChannel(storedNamed("Tour"), 10));
 }
 
+// A deleted device leaves every layout; the grid is only told which
+// channels left the layout it shows, and nothing is played again. Once the
+// operator has closed the grid, neither a device nor a layout change nor
+// showing the list plays the layout again.
 void TestLayoutList::deletedDeviceLeavesLayouts()
 {
     const ZqLayoutInfo tour = storedNamed("Tour");
     const ZqLayoutInfo gate = storedNamed("Gate");
     emit m_list->listWidget()->itemDoubleClicked(itemOf(m_list->listWidget(), tour.getLayoutId()));
     QSignalSpy sent(m_list.get(), &Layoutwidget::sendSelectedLayout);
+    QSignalSpy removed(m_list.get(), &Layoutwidget::layoutChannelsRemoved);
     QVERIFY(CuKPTClientDeviceManager::getInstance()->deleteDevice({ 3 }));
-    QTRY_COMPARE(sent.count(), 1);
-    const auto cells = sent.first().at(0).value<QVector<LayoutinfoStruct>>();
-    QCOMPARE(cells.size(), tour.getLayoutInfo().size() - 2);
+    QTRY_COMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().first().value<QVector<int>>(), (QVector<int> { 10, 11 }));
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(m_list->getCurrentLayoutId(), tour.getLayoutId());
     for (const ZqLayoutInfo &layout : listed(m_list->listWidget())) {
         QVERIFY(!holdsChannel(layout, 10));
         QVERIFY(!holdsChannel(layout, 11));
@@ -412,6 +419,25 @@ void TestLayoutList::deletedDeviceLeavesLayouts()
         QVERIFY(!holdsChannel(layout, 11));
     }
     QCOMPARE(storedNamed("Tour").getLayoutInfo().size(), tour.getLayoutInfo().size() - 2);
+    // Shown again, the list does not play the shown layout again.
+    m_list->doAfterWidgetShow();
+    QCOMPARE(sent.count(), 0);
+
+    // The operator closes every window of the grid.
+    m_list->slot_gridClosed();
+    QCOMPARE(m_list->getCurrentLayoutId(), -1);
+    QVERIFY(selectedIds(m_list->listWidget()).isEmpty());
+    QVERIFY(CuKPTClientDeviceManager::getInstance()->deleteDevice({ 5 }));
+    ZqLayoutInfo changed = storedNamed("Tour");
+    changed.setPollingTime(2);
+    QCOMPARE(m_store->requestUpdateLayout(changed), 0);
+    m_list->doAfterWidgetShow();
+    bool isTurned = false;
+    QTimer::singleShot(0, this, [&] { isTurned = true; });
+    QTRY_VERIFY(isTurned);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(selectedIds(m_list->listWidget()).isEmpty());
 }
 
 CORVANE_TEST_MAIN(TestLayoutList)

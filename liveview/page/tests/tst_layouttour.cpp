@@ -137,6 +137,8 @@ private slots:
     void dropOfSeveralChannelsKeepsTheRotation();
     void dropOfSeveralChannelsValidatesItsCount();
     void pauseLongerThanIntervalSkipsNothing();
+    void removedChannelsLeaveTheTour();
+    void stepQueuedBeforeTheStopPlaysNothing();
     void destructorWakesASleepingThread();
 
 private:
@@ -291,6 +293,46 @@ void TestLayoutTour::pauseLongerThanIntervalSkipsNothing()
     m_tour->slot_startScan(true);
     QCOMPARE(nextStep(), (Pairs { { 13, kA } }));
     QCOMPARE(nextStep(), (Pairs { { 11, kA } }));
+}
+
+// A deleted device's channels leave the tour at its next step; nothing is
+// played for the removal itself, and a window left with one channel stops
+// touring.
+void TestLayoutTour::removedChannelsLeaveTheTour()
+{
+    m_tour->playLayout(
+        cells({ { 11, kA }, { 12, kA }, { 13, kA }, { 21, kB }, { 22, kB }, { 31, 3 } }), 1, kIntervalSeconds, 0);
+    QVERIFY(m_sent->wait(20000));
+    QCOMPARE(pairsOf(m_sent->last()), (Pairs { { 11, kA }, { 21, kB }, { 31, 3 } }));
+    const int sent = m_sent->count();
+    m_tour->removeChannels({ 12, 21, 31 });
+    QCOMPARE(m_sent->count(), sent);
+    QCOMPARE(m_tour->plan().windowChannels.value(kA), (QVector<int> { 11, 13 }));
+    QCOMPARE(m_tour->plan().windowChannels.value(kB), (QVector<int> { 22 }));
+    QVERIFY(!m_tour->plan().windowChannels.contains(3));
+    QCOMPARE(nextStep(), (Pairs { { 13, kA }, { 22, kB } }));
+    QCOMPARE(nextStep(), (Pairs { { 11, kA }, { 22, kB } }));
+    // The last rotating window loses a channel: the tour stops.
+    m_tour->removeChannels({ 13 });
+    QCOMPARE(m_button->last().at(0).toBool(), false);
+    QVERIFY(!m_tour->scanThread()->isScanning());
+}
+
+// The tour thread's steps reach the GUI thread queued: one that was on its
+// way when the operator closed the windows plays nothing.
+void TestLayoutTour::stepQueuedBeforeTheStopPlaysNothing()
+{
+    m_tour->playLayout(cells({ { 11, kA }, { 12, kA }, { 21, kB } }), 1, kIntervalSeconds, 0);
+    QVERIFY(m_sent->wait(20000));
+    const int sent = m_sent->count();
+    // A step sent from another thread, as the tour thread sends it: queued,
+    // not yet delivered.
+    LiveVideoScanThread *thread = m_tour->scanThread();
+    std::thread([thread] { emit thread->sendSelectedLayout(Pairs { { 12, kA }, { 21, kB } }, false); }).join();
+    m_tour->slot_stopScanThread(kA, -1);
+    m_tour->slot_stopScanThread(kB, -1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_sent->count(), sent);
 }
 
 void TestLayoutTour::destructorWakesASleepingThread()

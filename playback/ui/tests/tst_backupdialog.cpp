@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QProgressBar>
 #include <QtTest>
 
 // Opens what the finished tab's folder cells ask for.
@@ -53,6 +54,7 @@ private slots:
     void refusedDownloadSaysWhy();
     void repeatedRequestAndSecondWindow();
     void buttons();
+    void progressMovesFromTheFirstSeconds();
     void finishedTab();
     void restoredTasksContinueFromTheirTime();
     void tasksOfNoOwnerBecomeTheFirstUsers();
@@ -355,6 +357,45 @@ void TestBackupDialog::buttons()
     QCOMPARE(AppConfigHelper::getInstance()->getPopupBackupWndFlag(), true);
     dialog.popupCheckBox()->click();
     QCOMPARE(AppConfigHelper::getInstance()->getPopupBackupWndFlag(), false);
+}
+
+// A long range shows its progress from the first seconds copied, to a
+// tenth of a percent, instead of 0 % until a whole percent is done.
+void TestBackupDialog::progressMovesFromTheFirstSeconds()
+{
+    BackupTaskInfo task;
+    task.StartTime = "2026-12-01 00:00:00";
+    task.EndTime = "2026-12-02 00:00:00";
+    task.CurrTime = "2026-12-01 00:02:00";
+    task.Precent = "0";
+    QCOMPARE(FormBackupingWidget::progressText(task), QString("0.1"));
+    task.CurrTime = "2026-12-01 12:00:00";
+    task.Precent = "50";
+    QCOMPARE(FormBackupingWidget::progressText(task), QString("50.0"));
+    task.Precent = "100";
+    QCOMPARE(FormBackupingWidget::progressText(task), QString("100"));
+    task.Precent = "0%";
+    task.CurrTime = task.StartTime;
+    QCOMPARE(FormBackupingWidget::progressText(task), QString("0.0"));
+
+    // The running tab's bar shows it.
+    BackupTaskList list;
+    FormBackupWidget dialog(nullptr, &list);
+    FormBackupingWidget *page = dialog.runningPage();
+    dialog.slot_download(request("DEV00002_001", { range(0, 7200) }));
+    const QString id = list.tasks().first().id;
+    // A tenth of a percent of two hours: 7.2 s copied.
+    QVERIFY(PlatformHarness::waitFor(
+        [&] { return FormBackupingWidget::progressText(list.findTask(id)).toDouble() >= 0.1; }, 120000));
+    page->table()->tableWidget()->item(0, 0)->setCheckState(Qt::Checked);
+    page->slot_pauseBackupTask();
+    const BackupTaskInfo paused = list.findTask(id);
+    auto *bar = qobject_cast<QProgressBar *>(page->table()->tableWidget()->cellWidget(0, 5));
+    QVERIFY(bar);
+    QVERIFY2(bar->value() > 0, qPrintable(paused.CurrTime + " " + paused.Precent));
+    QCOMPARE(bar->text(), FormBackupingWidget::progressText(paused) + "%");
+    page->slot_deleteBackupTask();
+    emit page->confirmDialog()->signalConfirmed();
 }
 
 void TestBackupDialog::finishedTab()

@@ -239,6 +239,9 @@ void TestPtzPanel::presetAddedAndCalled()
     QCOMPARE(added.value("preset_index").toInt(), 5);
     QCOMPARE(added.value("preset_param").toInt(), 1);
     QCOMPARE(m_host->toastOnPanel(), qMakePair(QString("TK_AddSuccess"), 1));
+    // The editor keeps every preset's name and stays on the one saved.
+    QCOMPARE(itemsOf(numbers).mid(0, 5), (QStringList { "1 Door", "2", "3 Gate", "4", "5 Lobby" }));
+    QCOMPARE(numbers->currentText(), QString("5 Lobby"));
     QTest::mouseClick(m_host->child<QPushButton>("buttonReturn"), Qt::LeftButton);
     QVERIFY(m_host->settle());
     // Move away, then call "Lobby".

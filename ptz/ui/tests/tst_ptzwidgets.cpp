@@ -227,8 +227,10 @@ void TestPtzWidgets::presetEditorLists_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("key 1") << 1 << QStringList { "1 Door", "2", "3 Gate", "4", "5" } << "3 Gate"
                            << "Gate";
-    QTest::newRow("key = size") << 2 << QStringList { "1", "2", "3", "4", "5" } << "1"
-                                << "";
+    // A key beyond the list (the panel's row of a preset just added)
+    // selects the first entry; the names stay.
+    QTest::newRow("key = size") << 2 << QStringList { "1 Door", "2", "3 Gate", "4", "5" } << "1 Door"
+                                << "Door";
 }
 
 void TestPtzWidgets::presetEditorLists()

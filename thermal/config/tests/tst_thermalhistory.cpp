@@ -29,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void showResetsFiltersAndSearches();
+    void languageSwitchKeepsTheFilters();
     void rangeChecks();
     void keywordLength_data();
     void keywordLength();
@@ -123,6 +124,35 @@ void TestThermalHistory::showResetsFiltersAndSearches()
     QCOMPARE(now.first.secsTo(now.second), was.first.secsTo(was.second));
     QVERIFY(was.second.secsTo(now.second) >= 0 && was.second.secsTo(now.second) <= 5);
     QCOMPARE(journal().size(), before + 1);
+}
+
+// A language switch changes the filters' words only: what the operator
+// chose stays.
+void TestThermalHistory::languageSwitchKeepsTheFilters()
+{
+    m_page->minEdit()->setText("20");
+    m_page->maxEdit()->setText("42");
+    m_page->typeCombo()->setCurrentIndex(1);
+    m_page->intervalCombo()->setCurrentIndex(3);
+    const QString span = QStringLiteral("2026-01-02 03:04:05~2026-01-03 03:04:05");
+    m_page->timeEdit()->setText(span);
+    const QString device = keyOf(QStringLiteral("Thermal camera 17"));
+    QVERIFY(!device.isEmpty());
+    QVERIFY(m_page->selectDeviceNode(device));
+    QString uid;
+    const int selected = m_page->getSelectedChannel(&uid);
+    QVERIFY(selected > 1);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_page.get(), &change);
+    QCOMPARE(m_page->minEdit()->text(), QStringLiteral("20"));
+    QCOMPARE(m_page->maxEdit()->text(), QStringLiteral("42"));
+    QCOMPARE(m_page->typeCombo()->currentIndex(), 1);
+    QCOMPARE(m_page->intervalCombo()->currentIndex(), 3);
+    QCOMPARE(m_page->timeEdit()->text(), span);
+    QString uidAfter;
+    QCOMPARE(m_page->getSelectedChannel(&uidAfter), selected);
+    QCOMPARE(uidAfter, uid);
+    QCOMPARE(m_page->typeCombo()->itemText(0), QStringLiteral("TK_AllTemperature"));
 }
 
 void TestThermalHistory::rangeChecks()
