@@ -86,8 +86,23 @@ QString applyEditorEdits(QWidget *form, const QStringList &edits)
     }
     for (const QString &edit : edits) {
         const int at = edit.indexOf(QLatin1Char('='));
-        const QString why = at < 0 ? setEditorField(form, edit, before.value(edit))
-                                   : setEditorField(form, edit.left(at), edit.mid(at + 1));
+        QString why;
+        if (at >= 0) {
+            why = setEditorField(form, edit.left(at), edit.mid(at + 1));
+        } else if (edit.endsWith(QLatin1Char('~'))) {
+            const QString name = edit.chopped(1);
+            QWidget *field = form->findChild<QWidget *>(name);
+            if (auto *combo = qobject_cast<QComboBox *>(field))
+                why = combo->count() < 2 ? name + QStringLiteral(": no other entry")
+                                         : setEditorField(form, name,
+                                             combo->itemText((combo->currentIndex() + 1) % combo->count()));
+            else if (auto *button = qobject_cast<QAbstractButton *>(field))
+                why = setEditorField(form, name, button->isChecked() ? QStringLiteral("false") : QStringLiteral("true"));
+            else
+                why = name + QStringLiteral(": no combo box or button");
+        } else {
+            why = setEditorField(form, edit, before.value(edit));
+        }
         if (!why.isEmpty())
             return why;
     }

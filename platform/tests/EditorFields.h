@@ -17,8 +17,9 @@ QString setEditorField(QWidget *form, const QString &objectName, const QString &
 // setEditorField takes; empty for no such field.
 QString editorFieldValue(QWidget *form, const QString &objectName);
 
-// Applies edits in order, each "objectName=value", or a bare "objectName"
-// for the value that field held before the first edit (a field another
-// edit changed along, set back). Returns why an edit failed, empty when
-// all were made.
+// Applies edits in order, each "objectName=value"; "objectName~" for
+// another value than the field holds (a combo box's next entry, a check box
+// or button flipped); or a bare "objectName" for the value that field held
+// before the first edit (a field another edit changed along, set back).
+// Returns why an edit failed, empty when all were made.
 QString applyEditorEdits(QWidget *form, const QStringList &edits);

@@ -55,8 +55,7 @@ QMap<QString, QString> cellValues(const QString &place, const QString &text)
     return values;
 }
 
-// A table's rows by key (the row id, or the whole row for a table without
-// row ids), each its cells, from its columns' joined texts.
+// A table's rows by key, each its cells, from its columns' joined texts.
 QHash<QString, QStringList> rowsOf(const QString &text, int count)
 {
     QVector<QStringList> columns;
@@ -67,8 +66,7 @@ QHash<QString, QStringList> rowsOf(const QString &text, int count)
         QStringList cells;
         for (int c = 1; c < columns.size(); ++c)
             cells << columns[c].value(r);
-        const QString key = columns[0].value(r);
-        rows.insert(key.isEmpty() ? cells.join(kCellEnd) : key, cells);
+        rows.insert(columns[0].value(r), cells);
     }
     return rows;
 }
@@ -84,18 +82,21 @@ StoredValues::StoredValues(const PlatformHarness &platform)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!db.open() || !q.exec(QStringLiteral("SELECT m.name, p.name, m.sql LIKE '%WITHOUT ROWID%' FROM sqlite_master m, "
-                                                  "pragma_table_info(m.name) p WHERE m.type = 'table' "
-                                                  "ORDER BY m.name, p.cid"))) {
+        if (!db.open()
+            || !q.exec(QStringLiteral("SELECT m.name, p.name, p.pk FROM sqlite_master m, pragma_table_info(m.name) p "
+                                      "WHERE m.type = 'table' ORDER BY m.name, p.cid"))) {
             qWarning().noquote() << "StoredValues: the platform's database does not open";
             return;
         }
-        QStringList withoutRowIds;
+        // A row's key: its primary key (a row replaced keeps it), else its
+        // row id.
+        QHash<QString, QStringList> keys;
         while (q.next()) {
             const QString name = q.value(0).toString();
-            m_tables[name].columns << q.value(1).toString();
-            if (q.value(2).toBool() && !withoutRowIds.contains(name))
-                withoutRowIds << name;
+            const QString column = q.value(1).toString();
+            m_tables[name].columns << column;
+            if (q.value(2).toInt() > 0)
+                keys[name] << QStringLiteral("ifnull(\"%1\", '')").arg(column);
         }
         // One query for all tables, each column of a table joined into one
         // text and the columns into one: SQLite allocates a few times a
@@ -103,8 +104,9 @@ StoredValues::StoredValues(const PlatformHarness &platform)
         // build), and Qt reads one value a table.
         QStringList selects;
         for (auto it = m_tables.begin(); it != m_tables.end(); ++it) {
-            // A table without row ids keys its rows by their whole text.
-            QStringList columns { withoutRowIds.contains(it.key()) ? QStringLiteral("''") : QStringLiteral("rowid") };
+            const QStringList key = keys.value(it.key());
+            QStringList columns { key.isEmpty() ? QStringLiteral("rowid")
+                                                : key.join(QStringLiteral(" || char(29) || ")) };
             for (const QString &column : qAsConst(it->columns))
                 columns << QStringLiteral("CASE WHEN typeof(\"%1\") = 'blob' THEN hex(\"%1\") ELSE "
                                           "ifnull(\"%1\", '') END")

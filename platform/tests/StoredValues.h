@@ -10,7 +10,7 @@
 class PlatformHarness;
 
 // Every value the demo platform stores, each under its place: the table and
-// column with the row's key, and inside a cell holding a JSON document each
+// column with the row's key (its primary key, else its row id), and inside a cell holding a JSON document each
 // value under its path. Two reads tell which values a save changed, so an
 // editor's test checks that a save changed what the operator changed and
 // nothing else. A read is one query: SQLite joins each table's columns into
