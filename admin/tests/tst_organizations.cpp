@@ -35,8 +35,6 @@ class TestOrganizations : public QObject
 private slots:
     void initTestCase();
     void seededOrganizationsSaveUnchanged();
-    void modifySendsAndStoresOneField_data();
-    void modifySendsAndStoresOneField();
     void inputRules_data();
     void inputRules();
     void codesSkipEveryNumberBelow();
@@ -50,6 +48,9 @@ private slots:
     void refusedFieldKeepsWhatWasTyped();
     void deviceTabPaging();
     void userTabPaging();
+    // Adds an organization under South Campus: runs last.
+    void modifySendsAndStoresOneField_data();
+    void modifySendsAndStoresOneField();
 
 private:
     int addOrga(const QString &name, int parentId);

@@ -99,6 +99,19 @@ OstrelDevice cachedDevice(const QString &name)
     return OstrelDevice();
 }
 
+// A device as the device page lists it and hands it to the dialog: with no
+// password.
+OstrelDevice listedDevice(const QString &name)
+{
+    std::vector<OstrelDevice> listed;
+    CuKPTClientDeviceManager::getInstance()->listDevices(1, 100, -1, -1, QString(), listed);
+    for (const OstrelDevice &device : listed) {
+        if (QString::fromStdString(device.get_device_name()) == name)
+            return device;
+    }
+    return OstrelDevice();
+}
+
 } // namespace
 
 class TestDevAddDialog : public QObject
@@ -249,14 +262,14 @@ void TestDevAddDialog::wrongTypeAsksWhichToKeep()
 
 void TestDevAddDialog::modifyKeepsTheTypeCode()
 {
-    const OstrelDevice fisheye = cachedDevice("Fisheye camera 8");
+    const OstrelDevice fisheye = listedDevice("Fisheye camera 8");
     QCOMPARE(fisheye.get_device_type_id(), 9);
     DevAddDialog dialog;
     dialog.openDialog(OstrelOperatorChange, &fisheye);
     child<QLineEdit>(&dialog, "lineEditDevName")->setText("Fisheye camera renamed");
     QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
     child<QPushButton>(&dialog, "pushButtonUpdate")->click();
-    QCOMPARE(saved.count(), 1);
+    QVERIFY2(saved.count() == 1, qPrintable(toastText()));
     QCOMPARE(countJournal(*m_platform, "OstrelModifyDeviceRequestMessage", "\"device_type_id\":9"), 1);
 }
 
@@ -401,7 +414,7 @@ void TestDevAddDialog::strategiesFollowOnlyAStoredModify_data()
 void TestDevAddDialog::strategiesFollowOnlyAStoredModify()
 {
     QFETCH(bool, isRefused);
-    const OstrelDevice face = cachedDevice("Face device 16 14");
+    const OstrelDevice face = listedDevice("Face device 16 14");
     QCOMPARE(face.get_device_type_id(), 16);
     if (isRefused)
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelModifyDeviceRequestMessage", "--code", "-6047" }));
