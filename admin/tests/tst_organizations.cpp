@@ -3,6 +3,8 @@
 #include "CorvaneTestMain.h"
 #include "CuKPTClientDeviceManager.h"
 #include "DeviceInOrgaWidget.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "UserInOrgaWidget.h"
 #include "KptClient.h"
 #include "KptClientOrgaManager.h"
@@ -46,9 +48,14 @@ private slots:
     void refusedFieldKeepsWhatWasTyped();
     void deviceTabPaging();
     void userTabPaging();
+    // Adds an organization under South Campus: runs last.
+    void modifySendsAndStoresOneField_data();
+    void modifySendsAndStoresOneField();
 
 private:
     int addOrga(const QString &name, int parentId);
+
+    int m_depot = 0; // the organization the one-field saves change
 
     std::unique_ptr<PlatformHarness> m_harness;
 };
@@ -107,6 +114,57 @@ void TestOrganizations::seededOrganizationsSaveUnchanged()
     QCOMPARE(stored.size(), seeded.size());
     for (size_t i = 0; i < stored.size(); ++i)
         QCOMPARE(ostrel::recordToJson(stored[i]), ostrel::recordToJson(seeded[i]));
+}
+
+// Each field of an organization alone: the request carries it and the
+// platform stores it, and nothing else; a save that touches no field sends
+// nothing. The rows change one organization of their own, each a field no
+// other row leaves at that value.
+void TestOrganizations::modifySendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    QTest::newRow("nothing") << QStringList() << QString() << QStringList();
+    QTest::newRow("name") << QStringList { "lineEditName=Depot East" } << "orga.group_name=Depot East"
+                          << QStringList { "orgas.name = Depot East" };
+    QTest::newRow("contact") << QStringList { "lineEditContact=Lin" } << "orga.group_contact_name=Lin"
+                             << QStringList { "orgas_contacts.contact_name = Lin" };
+    QTest::newRow("phone") << QStringList { "lineEditPhone=+86-10-555" } << "orga.group_contact_phone=+86-10-555"
+                           << QStringList { "orgas_contacts.contact_phone = +86-10-555" };
+    QTest::newRow("address") << QStringList { "lineEditAddress=Dock 4" } << "orga.group_address=Dock 4"
+                             << QStringList { "orgas_contacts.address = Dock 4" };
+}
+
+void TestOrganizations::modifySendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    if (!m_depot) {
+        OstrelGroup depot;
+        depot.set_group_name("Depot");
+        depot.set_parent_id(4);
+        depot.set_group_code(OrganizationWidget::getNewOrgaCode(4).toStdString());
+        depot.set_group_contact_name("Wang");
+        depot.set_group_contact_phone("555");
+        depot.set_group_address("Dock 1");
+        QVERIFY(KptClientOrgaManager::getInstance()->addOrga(depot));
+        m_depot = depot.get_id();
+    }
+    QVERIFY(m_depot > 0);
+    const EditorSaveCheck check(*m_harness, "OstrelModifyOrgaRequestMessage");
+    OrganizationWidget page;
+    Node node;
+    node.id = m_depot;
+    page.slotOrgaTreeItemClicked(node);
+    page.on_pushButtonEdit_clicked();
+    const QString why = applyEditorEdits(&page, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    page.on_pushButtonSave_clicked();
+    QVERIFY2(!page.isEditing(), qPrintable(toastText()));
+    const QString what = edits.isEmpty() ? check.nothingSent() : check.oneSave(sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 void TestOrganizations::inputRules_data()

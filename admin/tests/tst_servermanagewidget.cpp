@@ -3,6 +3,8 @@
 // behaviours (own domain, failed reads, edit mode, domain rows, online
 // guard, LogLevel kept absent).
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "KPTClientServerManager.h"
 #include "OstrelJson.h"
 #include "PerformanceInServWidget.h"
@@ -47,6 +49,8 @@ private slots:
     void editModeIgnoresClicksAndShows();
     void secondDomainServerStaysSelected();
     void runTimeText();
+    void saveSendsAndStoresOneField_data();
+    void saveSendsAndStoresOneField();
 
 private:
     static QStandardItem *itemOf(ServerManageWidget &page, const QString &text);
@@ -506,6 +510,59 @@ void TestServerManageWidget::runTimeText()
 {
     ServerManageWidget page;
     QCOMPARE(page.formatRunTime(3725), QStringLiteral("1TK_Hour 2TK_Minute 5TK_Second"));
+}
+
+
+// Each field of a server alone: the request carries it and the platform
+// stores it, and nothing else; a save that touches no field sends nothing.
+// An analysis server shows every field (a log level read, the snapshots'
+// days); its name changes last, the rows find it by its name. The platform
+// keeps the servers' list as one document and their parameters as rows.
+void TestServerManageWidget::saveSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    const auto row = [](const char *name, const QString &edit, const QString &sent, const QString &stored) {
+        QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << sent
+                            << (stored.isEmpty() ? QStringList() : QStringList { stored });
+    };
+    row("nothing", {}, {}, {});
+    row("remote address", "lineEditRemoteIp=10.0.8.1", "remote_ip=10.0.8.1", "documents.body.3.remote_ip = 10.0.8.1");
+    row("remote port", "lineEditRemotePort=9100", "remote_port=9100", "documents.body.3.remote_port = 9100");
+    row("log days", "comboBoxLogSaveDay=7 TK_Day", "params.1.value=7", "servers_parameters.value = 7");
+    row("log level", "comboBoxLogLevel=TK_Error", "params.0.value=CU:3,KPT:3", "servers_parameters.value = CU:3,KPT:3");
+    row("snapshot days", "lineEditDataSaveDay=45", "params.2.value=45", "servers_parameters.value = 45");
+    row("name", "lineEditServName=AnalysisEast", "name=AnalysisEast", "documents.body.3.server_name = AnalysisEast");
+}
+
+void TestServerManageWidget::saveSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    if (!parameters("YXA-0001").count("LogLevel")) {
+        OstrelModifyServerParamRequestMessage change;
+        change.setUID("YXA-0001");
+        change.setName("Analysis 1");
+        change.addServerParam("LogLevel", "CU:4,KPT:4");
+        OstrelModifyServerParamResponseMessage changed;
+        QVERIFY(KPTClientServerManager::getInstance()->modifyServParam(change, changed));
+    }
+    const EditorSaveCheck check(*m_harness, "OstrelModifyServerParamRequestMessage");
+    ServerManageWidget page;
+    click(page, QStringLiteral("Analysis 1"));
+    page.on_pushButtonEdit_clicked();
+    QVERIFY(page.isEditing());
+    const QString why = applyEditorEdits(&page, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    forgetToasts();
+    page.on_pushButtonSave_clicked();
+    QVERIFY2(!page.isEditing(), qPrintable(toastText()));
+    const QString what = edits.isEmpty() ? check.nothingSent() : check.oneSave(sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
+    if (edits.isEmpty())
+        QCOMPARE(toastText(), QStringLiteral("TK_NothingChanged"));
 }
 
 CORVANE_TEST_MAIN(TestServerManageWidget)

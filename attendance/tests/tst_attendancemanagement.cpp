@@ -4,6 +4,7 @@
 #include "AttendancePointSetting.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorSaveCheck.h"
 #include "DeviceWidget.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
@@ -99,6 +100,10 @@ class TestAttendanceManagement : public QObject
 private:
     ListTranslator m_translator;
     std::unique_ptr<PlatformHarness> m_platform;
+    // The test whose rows share m_platform: each row leaves the platform
+    // as the next one expects it.
+    QByteArray m_platformSharedBy;
+    bool m_isPointSaved = false; // on m_platform
     std::unique_ptr<AttendanceList> m_libraries;
     std::unique_ptr<AttendancePointSetting> m_points;
 
@@ -168,7 +173,12 @@ private slots:
 
     void init()
     {
+        const QByteArray test = QTest::currentTestFunction();
+        if (m_platform && test == m_platformSharedBy)
+            return;
+        m_platformSharedBy = test == "editSendsAndStoresOneField" ? test : QByteArray();
         m_platform = std::make_unique<PlatformHarness>();
+        m_isPointSaved = false;
         QVERIFY(m_platform->isRunning());
         QVERIFY(m_platform->login());
     }
@@ -178,7 +188,10 @@ private slots:
         forgetToasts();
         m_libraries.reset();
         m_points.reset();
-        m_platform.reset();
+        if (m_platformSharedBy.isEmpty() || QTest::currentTestFailed()) {
+            m_platform.reset();
+            m_platformSharedBy.clear();
+        }
     }
 
     // Every seeded point passes the point dialog's checks, and saved
@@ -404,6 +417,68 @@ private slots:
         QCOMPARE(ints(cameras.value("DEV00012_001")), QList<int>({ 2, 4 }));
         QVERIFY(allKeys().filter("|DEV00012_001").size() == 1);
         QTRY_VERIFY_WITH_TIMEOUT(listsDevice12(), kWait);
+    }
+
+    // Each field of a point alone: the request carries it and the platform
+    // stores it, and nothing else; saved untouched, nothing is sent. The
+    // rows change the point of DEV00014_001 with Visitors offered as an
+    // attendance library.
+    void editSendsAndStoresOneField_data()
+    {
+        QTest::addColumn<QString>("change"); // "", "switch" or "library"
+        QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+        QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+        QTest::newRow("nothing") << QString() << QString() << QStringList();
+        QTest::newRow("switch") << "switch" << "face_compare_param.strategy.enable_strategy=0"
+                                << QStringList { "snapshots_compare_params.record.strategy.enable_strategy = 0" };
+        // Visitors joins the camera's two libraries.
+        QTest::newRow("library") << "library" << "face_compare_param.channel_groups.DEV00014_001.2=3"
+                                 << QStringList { "snapshots_compare_params.record.channel_groups.DEV00014_001.2 = 3" };
+    }
+
+    void editSendsAndStoresOneField()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, sent);
+        QFETCH(QStringList, stored);
+        OstrelModifyPersonGroupsRequestMessage request;
+        request.setPersonGroupList({ { 3, { 1 } } });
+        QVERIFY(KPTClientDeviceParamManager::getInstance()->setPersonGroupsToAttendanceGroups(request));
+        openPoints();
+        const int row = allKeys().indexOf(QRegularExpression(".*\\|DEV00014_001"));
+        QVERIFY(row >= 0);
+        // Saved once through the dialog, switched off and on again, so that
+        // the stored point holds every field a save writes.
+        for (int i = 0; i < 2 && !m_isPointSaved; ++i) {
+            AttendancePointSetDlg *dialog = openDialog(true, row);
+            QVERIFY(dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->libraryTree()->isEmpty(), kWait);
+            dialog->switchControl()->setToggled(!dialog->switchControl()->isToggled());
+            forgetToasts();
+            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSave"), Qt::LeftButton);
+            QTRY_VERIFY2_WITH_TIMEOUT(!m_points->pointDialog(), qPrintable(toastText()), kWait);
+            m_isPointSaved = i == 1;
+        }
+        const EditorSaveCheck check(*m_platform, kSet);
+        AttendancePointSetDlg *dialog = openDialog(true, row);
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->libraryTree()->isEmpty(), kWait);
+        if (change == "switch") {
+            dialog->switchControl()->setToggled(!dialog->switchControl()->isToggled());
+        } else if (change == "library") {
+            QVector<Node> all;
+            dialog->libraryTree()->getAllItemData(all);
+            const auto visitors = std::find_if(all.begin(), all.end(), [](const Node &n) { return n.id == 3; });
+            QVERIFY(visitors != all.end());
+            Node ticked = *visitors;
+            ticked.checked = !ticked.checked;
+            dialog->libraryTree()->updateItemCheckState({ ticked });
+        }
+        forgetToasts();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonSave"), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_points->pointDialog(), qPrintable(toastText()), kWait);
+        const QString what = change.isEmpty() ? check.nothingSent() : check.oneSave(sent, stored);
+        QVERIFY2(what.isEmpty(), qPrintable(what));
     }
 
     // Editing one camera of a shared record leaves the others' libraries.

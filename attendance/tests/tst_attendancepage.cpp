@@ -3,6 +3,8 @@
 #include "AttendanceVideo.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "KPTClientAttendanceManager.h"
 #include "LogCapture.h"
 #include "PlatformHarness.h"
@@ -51,6 +53,9 @@ class TestAttendancePage : public QObject
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
+    // The test whose rows share m_platform: each row leaves the platform
+    // as the next one expects it.
+    QByteArray m_platformSharedBy;
     std::unique_ptr<AttendanceManage> m_page;
 
     int journalCount(const char *className) const { return m_platform->journalOf(className).size(); }
@@ -102,6 +107,10 @@ private slots:
 
     void init()
     {
+        const QByteArray test = QTest::currentTestFunction();
+        if (m_platform && test == m_platformSharedBy)
+            return;
+        m_platformSharedBy = test == "saveSendsAndStoresOneField" ? test : QByteArray();
         m_platform = std::make_unique<PlatformHarness>();
         QVERIFY(m_platform->isRunning());
         QVERIFY(m_platform->login());
@@ -111,7 +120,10 @@ private slots:
     {
         forgetToasts();
         m_page.reset();
-        m_platform.reset();
+        if (m_platformSharedBy.isEmpty() || QTest::currentTestFailed()) {
+            m_platform.reset();
+            m_platformSharedBy.clear();
+        }
     }
 
     void constructionListsRulesAndLoadsStrategy()
@@ -166,13 +178,70 @@ private slots:
         openLoaded();
         QTRY_COMPARE_WITH_TIMEOUT(journalCount(kGet), 2, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(fields(rules()->attendanceStrategy()), seeded, kWait);
-        // A changed rule is sent.
-        forgetToasts();
-        auto *box = child<QCheckBox>("WorkOffWithoutCheckOutBox");
-        box->setChecked(!box->isChecked());
+    }
+
+    // Each rule alone: the request carries it and the platform stores it,
+    // and nothing else (a time moves its window's ends along, which the
+    // request carries as times); saved as read, nothing is sent. Each row
+    // changes a field no other row touches.
+    void saveSendsAndStoresOneField_data()
+    {
+        QTest::addColumn<QStringList>("edits"); // applyEditorEdits; "@on=hh:mm", "@off=hh:mm" for the times
+        QTest::addColumn<QString>("sent"); // "key=value" of the request's strategy
+        QTest::addColumn<QStringList>("keys"); // what changes, stored as sent
+        const auto row = [](const char *name, const QString &edit, const QString &sent, const QStringList &keys) {
+            QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << sent << keys;
+        };
+        row("nothing", {}, {}, {});
+        row("work starts", "@on=09:30", "clock_in_time=570", { "clock_in_time", "clock_in_time_max", "clock_in_time_min" });
+        row("work ends", "@off=17:45", "clock_out_time=1065",
+            { "clock_out_time", "clock_out_time_max", "clock_out_time_min" });
+        row("a working day", "SaturdayBox~", "working_day=63", { "working_day" });
+        row("check-in before", "CheckInBeforeEdit=45", {}, { "clock_in_time_min" });
+        row("check-in after", "CheckInAfterEdit=20", {}, { "clock_in_time_max" });
+        row("check-out before", "CheckOutBeforeEdit=15", {}, { "clock_out_time_min" });
+        row("check-out after", "CheckOutAfterEdit=120", {}, { "clock_out_time_max" });
+        // The two absence rules show, always on, and do not change.
+    }
+
+    void saveSendsAndStoresOneField()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, sent);
+        QFETCH(QStringList, keys);
+        const EditorSaveCheck check(*m_platform, kSet);
+        const int gets = journalCount(kGet);
+        m_page = std::make_unique<AttendanceManage>();
+        m_page->show();
+        m_page->tabWidget()->setCurrentIndex(m_page->tabWidget()->count() - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(journalCount(kGet), gets + 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(rules()->workOnTimeEdit()->time().isValid(), kWait);
+        QVERIFY(PlatformHarness::settleRequests());
+        // Both times are named CustomTimeEdit: "@on" and "@off" set them.
+        QStringList fields;
+        for (const QString &edit : edits) {
+            if (edit.startsWith("@"))
+                (edit.startsWith("@on=") ? rules()->workOnTimeEdit() : rules()->workOffTimeEdit())
+                    ->setTime(QTime::fromString(edit.section('=', 1), "hh:mm"));
+            else
+                fields << edit;
+        }
+        const QString why = applyEditorEdits(rules(), fields);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         child<QPushButton>("saveButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("TK_UpdateSuccess"), kWait);
-        QCOMPARE(journalCount(kSet), sets + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!toastText().isEmpty(), kWait);
+        QCOMPARE(toastText(), edits.isEmpty() ? QStringLiteral("TK_NothingChanged") : QStringLiteral("TK_UpdateSuccess"));
+        if (edits.isEmpty()) {
+            const QString what = check.nothingSent();
+            QVERIFY2(what.isEmpty(), qPrintable(what));
+            return;
+        }
+        const QJsonObject strategy = m_platform->journalOf(kSet).last()["fields"]["strategy"].toObject();
+        QStringList stored;
+        for (const QString &key : keys)
+            stored << "attendance_strategy.body." + key + " = " + QString::number(strategy[key].toInt());
+        const QString what = check.oneSave(sent.isEmpty() ? sent : "strategy." + sent, stored);
+        QVERIFY2(what.isEmpty(), qPrintable(what));
     }
 
     void olderAnswerIsDropped()

@@ -9,6 +9,8 @@
 #include "DevAddDialog.h"
 #include "DevManageWidget.h"
 #include "DevicesHarness.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "KptClient.h"
 #include "OstrelJson.h"
 #include "ZqMessageDialog.h"
@@ -97,6 +99,19 @@ OstrelDevice cachedDevice(const QString &name)
     return OstrelDevice();
 }
 
+// A device as the device page lists it and hands it to the dialog: with no
+// password.
+OstrelDevice listedDevice(const QString &name)
+{
+    std::vector<OstrelDevice> listed;
+    CuKPTClientDeviceManager::getInstance()->listDevices(1, 100, -1, -1, QString(), listed);
+    for (const OstrelDevice &device : listed) {
+        if (QString::fromStdString(device.get_device_name()) == name)
+            return device;
+    }
+    return OstrelDevice();
+}
+
 } // namespace
 
 class TestDevAddDialog : public QObject
@@ -114,6 +129,8 @@ private slots:
     void modifyKeepsTheTypeCode();
     void mediaServerChangeIsStored();
     void seededDevicesSaveUnchanged();
+    void modifySendsAndStoresOneField_data();
+    void modifySendsAndStoresOneField();
     void strategiesFollowOnlyAStoredModify_data();
     void strategiesFollowOnlyAStoredModify();
     void restrictedUserAddsToHisRole();
@@ -123,11 +140,18 @@ private slots:
 
 private:
     std::unique_ptr<PlatformHarness> m_platform;
+    // The test whose rows share m_platform: each row leaves the platform
+    // as the next one expects it.
+    QByteArray m_platformSharedBy;
     QTemporaryDir m_dir;
 };
 
 void TestDevAddDialog::init()
 {
+    const QByteArray test = QTest::currentTestFunction();
+    if (m_platform && test == m_platformSharedBy)
+        return;
+    m_platformSharedBy = test == "modifySendsAndStoresOneField" ? test : QByteArray();
     m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->isRunning());
     QVERIFY(m_platform->control({ "device-online-delay", "--ms", "50" }));
@@ -137,7 +161,10 @@ void TestDevAddDialog::init()
 
 void TestDevAddDialog::cleanup()
 {
-    m_platform.reset();
+    if (m_platformSharedBy.isEmpty() || QTest::currentTestFailed()) {
+        m_platform.reset();
+        m_platformSharedBy.clear();
+    }
 }
 
 void TestDevAddDialog::emptyFieldsSendNothing_data()
@@ -236,15 +263,14 @@ void TestDevAddDialog::wrongTypeAsksWhichToKeep()
 
 void TestDevAddDialog::modifyKeepsTheTypeCode()
 {
-    const OstrelDevice fisheye = cachedDevice("Fisheye camera 8");
+    const OstrelDevice fisheye = listedDevice("Fisheye camera 8");
     QCOMPARE(fisheye.get_device_type_id(), 9);
     DevAddDialog dialog;
     dialog.openDialog(OstrelOperatorChange, &fisheye);
     child<QLineEdit>(&dialog, "lineEditDevName")->setText("Fisheye camera renamed");
-    child<QLineEdit>(&dialog, "lineEditDevPassword")->setText("devPass8");
     QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
     child<QPushButton>(&dialog, "pushButtonUpdate")->click();
-    QCOMPARE(saved.count(), 1);
+    QVERIFY2(saved.count() == 1, qPrintable(toastText()));
     QCOMPARE(countJournal(*m_platform, "OstrelModifyDeviceRequestMessage", "\"device_type_id\":9"), 1);
 }
 
@@ -350,6 +376,74 @@ void TestDevAddDialog::seededDevicesSaveUnchanged()
     }
 }
 
+// Each field of a modify alone: the request carries it and the platform
+// stores it, and nothing else; a save that touches no field sends nothing,
+// logs nothing and changes no stored row. The rows share one platform:
+// each changes its field to a value no other row leaves there.
+void TestDevAddDialog::modifySendsAndStoresOneField_data()
+{
+    QTest::addColumn<int>("deviceId");
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "field=value" of the request's device, empty: not shown
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    QTest::addColumn<QStringList>("alsoWritten"); // tables a change adds to on purpose
+    constexpr int kFace = 14; // "Face device 16 14", on analysis server 5
+    const auto row = [](const char *name, int device, const QStringList &edits, const QString &sent,
+                         const QStringList &stored, const QStringList &also = {}) {
+        QTest::newRow(name) << device << edits << sent << stored << also;
+    };
+    row("nothing", kFace, {}, {}, {});
+    row("name", kFace, { "lineEditDevName=Gate camera" }, "device_name=Gate camera",
+        { "devices.name = Gate camera" });
+    row("address", kFace, { "lineEditDevIp=10.20.0.124" }, "device_ip=10.20.0.124", { "devices.ip = 10.20.0.124" });
+    row("port", kFace, { "lineEditDevPort=8014" }, "device_port=8014", { "devices.port = 8014" });
+    row("user", kFace, { "lineEditDevUsername=fitter" }, "device_authname=fitter", { "devices.auth_user = fitter" });
+    // The journal masks passwords: the stored one shows it went.
+    row("password", kFace, { "lineEditDevPassword=newPass14" }, {}, { "devices.auth_password = newPass14" });
+    row("organization", kFace, { "comboBoxOrga=--South Campus" }, "group_id=4", { "devices.org_id = 4" });
+    // Another protocol sets the port to its own default: typed back.
+    row("protocol", kFace, { "comboBoxProtocol=TK_ProtocolGB", "lineEditDevPort" }, "access_protocol=4",
+        { "devices.protocol = 4" });
+    // The new server's default strategies follow the change.
+    row("analysis server", kFace, { "comboBoxYXA=Analysis 1" }, "yxa_id=4", { "devices.yxa_id = 4" },
+        { "snapshots_compare_params" });
+    row("media server", kFace, { "comboBoxMDU=MDU" }, "mdu_id=2", { "device_extras.mdu_id = 2" });
+    // The type shows but is not changed while modifying.
+}
+
+void TestDevAddDialog::modifySendsAndStoresOneField()
+{
+    QFETCH(int, deviceId);
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, alsoWritten);
+    // As the device page lists it.
+    std::vector<OstrelDevice> listed;
+    QVERIFY(CuKPTClientDeviceManager::getInstance()->listDevices(1, 100, -1, -1, QString(), listed));
+    const auto found = std::find_if(
+        listed.begin(), listed.end(), [&](const OstrelDevice &d) { return d.get_id() == deviceId; });
+    QVERIFY(found != listed.end());
+    const EditorSaveCheck check(*m_platform, "OstrelModifyDeviceRequestMessage");
+    DevAddDialog dialog;
+    dialog.openDialog(OstrelOperatorChange, &*found);
+    const QString why = applyEditorEdits(&dialog, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QSignalSpy saved(&dialog, &DevAddDialog::signalAddDeviceFinised);
+    child<QPushButton>(&dialog, "pushButtonUpdate")->click();
+    QVERIFY2(!dialog.isVisible(), qPrintable(toastText()));
+    QCOMPARE(saved.count(), edits.isEmpty() ? 0 : 1);
+    if (edits.isEmpty()) {
+        const QString what = check.nothingSent();
+        QVERIFY2(what.isEmpty(), qPrintable(what));
+        return;
+    }
+    if (QByteArray(QTest::currentDataTag()) == "media server")
+        QEXPECT_FAIL("", "the platform keeps a device's media server only from its adding", Continue);
+    const QString what = check.oneSave(sent.isEmpty() ? sent : "device_info.devices.0." + sent, stored, alsoWritten);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
+}
+
 void TestDevAddDialog::strategiesFollowOnlyAStoredModify_data()
 {
     QTest::addColumn<bool>("isRefused");
@@ -360,13 +454,12 @@ void TestDevAddDialog::strategiesFollowOnlyAStoredModify_data()
 void TestDevAddDialog::strategiesFollowOnlyAStoredModify()
 {
     QFETCH(bool, isRefused);
-    const OstrelDevice face = cachedDevice("Face device 16 14");
+    const OstrelDevice face = listedDevice("Face device 16 14");
     QCOMPARE(face.get_device_type_id(), 16);
     if (isRefused)
         QVERIFY(m_platform->control({ "answer", "--class", "OstrelModifyDeviceRequestMessage", "--code", "-6047" }));
     DevAddDialog dialog;
     dialog.openDialog(OstrelOperatorChange, &face);
-    child<QLineEdit>(&dialog, "lineEditDevPassword")->setText("devPass14");
     auto *yxa = child<QComboBox>(&dialog, "comboBoxYXA");
     QVERIFY(yxa->isEnabled());
     // Another analysis server than the device's own.

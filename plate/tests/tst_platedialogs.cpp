@@ -7,6 +7,8 @@
 #include "AddLicensePlateLib.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "KPTClientAIManager.h"
 #include "LicensePlateLibTrreView.h"
 #include "OstrelJson.h"
@@ -61,6 +63,10 @@ private slots:
     void moveRefusedAddKeepsPlate();
     void moveRefusedDeleteWarns();
     void librariesOfferedWhereTheOperatorMayAdd();
+    void plateSendsAndStoresOneField_data();
+    void plateSendsAndStoresOneField();
+    void librarySendsAndStoresOneField_data();
+    void librarySendsAndStoresOneField();
 
 private:
     QJsonArray journal(const char *name) const { return m_platform->journalOf(QLatin1String(name)); }
@@ -72,6 +78,9 @@ private:
     template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QLatin1String(name)); }
 
     std::unique_ptr<PlatformHarness> m_platform;
+    // The test whose rows share m_platform: each row leaves the platform
+    // as the next one expects it.
+    QByteArray m_platformSharedBy;
     QWidget *m_owner = nullptr;
 };
 
@@ -82,8 +91,12 @@ void TestPlateDialogs::initTestCase()
 
 void TestPlateDialogs::init()
 {
-    m_platform = std::make_unique<PlatformHarness>();
-    QVERIFY(m_platform->login());
+    const QByteArray test = QTest::currentTestFunction();
+    if (!m_platform || test != m_platformSharedBy) {
+        m_platformSharedBy = test.endsWith("SendsAndStoresOneField") ? test : QByteArray();
+        m_platform = std::make_unique<PlatformHarness>();
+        QVERIFY(m_platform->login());
+    }
     m_owner = new QWidget;
     m_owner->resize(800, 600);
     m_owner->show();
@@ -94,7 +107,10 @@ void TestPlateDialogs::cleanup()
     delete m_owner;
     m_owner = nullptr;
     forgetToasts();
-    m_platform.reset();
+    if (m_platformSharedBy.isEmpty() || QTest::currentTestFailed()) {
+        m_platform.reset();
+        m_platformSharedBy.clear();
+    }
 }
 
 OstrelArchive TestPlateDialogs::plateIn(int libraryId, const QString &name)
@@ -558,6 +574,111 @@ void TestPlateDialogs::librariesOfferedWhereTheOperatorMayAdd()
     // Opened on no library, the first he may add to is chosen.
     plate.setCurrentLibId(0);
     QCOMPARE(child<QComboBox>(&plate, "comboBoxPlateLib")->currentText(), QStringLiteral("Residents"));
+}
+
+// Each field of a plate alone: the request carries it and the platform
+// stores it, and nothing else; a save that touches no field sends nothing.
+// The rows change EF2020 of the residents (valid 2020 to 2099), each a field
+// no other row leaves at that value. "@period=begin~end" picks a period as
+// the calendar does.
+void TestPlateDialogs::plateSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    QTest::newRow("nothing") << QStringList() << QString() << QStringList();
+    QTest::newRow("note") << QStringList { "lineEditNote=Gate pass" } << "archive.address=Gate pass"
+                          << QStringList { "library_members.record.address = Gate pass" };
+    QTest::newRow("period") << QStringList { "@period=2021-03-01 08:00:00~2098-12-31 18:00:00" }
+                            << "archive.valid_time_begin=2021-03-01 08:00:00"
+                            << QStringList { "library_members.record.valid_time_begin = 2021-03-01 08:00:00", "library_members.record.valid_time_end = 2098-12-31 18:00:00" };
+    QTest::newRow("permanent") << QStringList { "comboBox=TK_PermanentValidity" }
+                               << "archive.valid_time_end=1970-01-01 00:00:00"
+                               << QStringList { "library_members.record.valid_time_begin = 1970-01-01 00:00:00",
+                                      "library_members.record.valid_time_end = 1970-01-01 00:00:00" };
+    QTest::newRow("number") << QStringList { "lineEditLibName=EF2121" } << "archive.name=EF2121"
+                            << QStringList { "library_members.name = EF2121", "library_members.record.certificate_no = EF2121", "library_members.record.name = EF2121" };
+}
+
+void TestPlateDialogs::plateSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    OstrelArchive record;
+    for (const QString &name : { "EF2020", "EF2121" }) {
+        if (record.get_id() == 0)
+            record = plateIn(kResidents, name);
+    }
+    QVERIFY(record.get_id() > 0);
+    // Stored once as it is, so that its stored record holds every field a
+    // save writes, and the rows see only their own.
+    OstrelModifyArchiveRequestMessage again;
+    again.setArchive(record);
+    QVERIFY(KPTClientAIManager::getInstance()->modifyArchive(again));
+    const EditorSaveCheck check(*m_platform, "OstrelModifyArchiveRequestMessage");
+    AddLicensePlateInfo dialog(m_owner, 0, false);
+    QSignalSpy modified(&dialog, &AddLicensePlateInfo::signalModifyLicensePlateInfo);
+    dialog.showDialog(record.get_id(), -1, QString());
+    dialog.setCurrentLibId(kResidents);
+    dialog.setData(record);
+    QStringList fieldEdits;
+    for (const QString &edit : edits) {
+        if (edit.startsWith("@period=")) {
+            const QStringList ends = edit.section('=', 1).split('~');
+            child<QComboBox>(&dialog, "comboBox")->setCurrentIndex(1);
+            dialog.slot_CalendarChanged(QDateTime::fromString(ends.value(0), "yyyy-MM-dd HH:mm:ss"),
+                QDateTime::fromString(ends.value(1), "yyyy-MM-dd HH:mm:ss"));
+        } else {
+            fieldEdits << edit;
+        }
+    }
+    const QString why = applyEditorEdits(&dialog, fieldEdits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    QVERIFY2(!dialog.isVisible(), qPrintable(toastText()));
+    QCOMPARE(modified.count(), edits.isEmpty() ? 0 : 1);
+    const QString what = edits.isEmpty() ? check.nothingSent() : check.oneSave(sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
+}
+
+// Each field of a plate library alone, as the plates above; the rows change
+// the blocked plates' library.
+void TestPlateDialogs::librarySendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    QTest::newRow("nothing") << QStringList() << QString() << QStringList();
+    QTest::newRow("name") << QStringList { "lineEditLibName=Barred" } << "archive_group.group_name=Barred"
+                          << QStringList { "library_groups.name = Barred" };
+    QTest::newRow("note") << QStringList { "lineEditNote=Unpaid" } << "archive_group.note=Unpaid"
+                          << QStringList { "library_groups.note = Unpaid" };
+}
+
+void TestPlateDialogs::librarySendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    manager->initLicensePlateGroup();
+    const QList<OstrelArchiveGroup> libraries = manager->getLicensePlateGroups();
+    const auto blocked = std::find_if(libraries.begin(), libraries.end(),
+        [](const OstrelArchiveGroup &library) { return library.get_id() == kBlocked; });
+    QVERIFY(blocked != libraries.end());
+    const EditorSaveCheck check(*m_platform, "OstrelModifyArchiveGroupRequestMessage");
+    AddLicensePlateLib dialog(m_owner);
+    QSignalSpy modified(&dialog, &AddLicensePlateLib::signalModifyLib);
+    dialog.setData(&*blocked);
+    dialog.showDialog(kBlocked, kRoot, "001002");
+    const QString why = applyEditorEdits(&dialog, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    child<QPushButton>(&dialog, "savePushButton")->click();
+    QVERIFY2(!dialog.isVisible(), qPrintable(toastText()));
+    QCOMPARE(modified.count(), edits.isEmpty() ? 0 : 1);
+    const QString what = edits.isEmpty() ? check.nothingSent() : check.oneSave(sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 CORVANE_TEST_MAIN(TestPlateDialogs)

@@ -3,6 +3,8 @@
 #include "CellWidget.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
 #include "KptClient.h"
@@ -131,6 +133,8 @@ private slots:
     void cellTexts();
     void batchDeleteWithFailure();
     void strategyPageTabAndReload();
+    void editSendsAndStoresOneField_data();
+    void editSendsAndStoresOneField();
 
 private:
     std::unique_ptr<AddLicensePlateComp> openEditor(int mode, const QString &uid = QString());
@@ -143,6 +147,10 @@ private:
     int journalSize(const char *name) const { return m_platform->journalOf(name).size(); }
 
     std::unique_ptr<PlatformHarness> m_platform;
+    // The test whose rows share m_platform: each row leaves the platform
+    // as the next one expects it.
+    QByteArray m_platformSharedBy;
+    bool m_isFirstStrategySaved = false; // on m_platform
 };
 
 void TestPlateStrategy::initTestCase()
@@ -152,7 +160,12 @@ void TestPlateStrategy::initTestCase()
 
 void TestPlateStrategy::init()
 {
+    const QByteArray test = QTest::currentTestFunction();
+    if (m_platform && test == m_platformSharedBy)
+        return;
+    m_platformSharedBy = test == "editSendsAndStoresOneField" ? test : QByteArray();
     m_platform = std::make_unique<PlatformHarness>();
+    m_isFirstStrategySaved = false;
     QVERIFY(m_platform->isRunning());
 }
 
@@ -160,7 +173,10 @@ void TestPlateStrategy::cleanup()
 {
     forgetToasts();
     NeighbourRegistry::registerNeighbour(NeighbourRegistry::LicensePlateComparison, nullptr);
-    m_platform.reset();
+    if (m_platformSharedBy.isEmpty() || QTest::currentTestFailed()) {
+        m_platform.reset();
+        m_platformSharedBy.clear();
+    }
 }
 
 QList<OstrelArchiveCompareParam> TestPlateStrategy::plateStrategies(const QString &uid) const
@@ -891,6 +907,56 @@ void TestPlateStrategy::strategyPageTabAndReload()
     page.show();
     QVERIFY(PlatformHarness::waitFor([&] { return plates->strategyTable()->rowCount() == 3; }));
     QVERIFY(journalSize("OstrelGetFaceCompareParamRequestMessage") > gets);
+}
+
+// Each field of a camera's first plate strategy alone: the request carries
+// it and the platform stores it, and nothing else; a save that touches no
+// field sends nothing. Each row changes a field no other row touches.
+void TestPlateStrategy::editSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits on the first tab
+    QTest::addColumn<QString>("change"); // "key = value" of the strategy, sent and stored alike
+    const auto row = [](const char *name, const QString &edit, const QString &change) {
+        QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << change;
+    };
+    row("nothing", {}, {});
+    // The camera's strategy shows the result and alarms on a listed plate.
+    row("result shown", "checkBoxLibCompareResult~", "show_stranger_info = 0");
+    row("alarm", "checkBoxLibAlarm~", "trigger_stranger_alarm = 0");
+    row("mail alarm", "checkBoxMail~", "trigger_mail_alarm = 1");
+    row("output alarm", "checkBoxIOOutput~", "trigger_io_alarm = 1");
+}
+
+void TestPlateStrategy::editSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, change);
+    QVERIFY(m_platform->login());
+    // Saved once through the editor, a switch flipped and flipped back, so
+    // that the stored strategy holds every field a save writes.
+    for (int i = 0; i < 2 && !m_isFirstStrategySaved; ++i) {
+        auto editor = openEditor(AddLicensePlateComp::EditMode, "DEV00014_001");
+        QTRY_VERIFY(editor->strategyTab(0)->mailBox()->count() > 0);
+        QVERIFY(applyEditorEdits(editor->strategyTab(0), { "checkBoxMail~" }).isEmpty());
+        editor->on_pushButtonOk_clicked();
+        QVERIFY(!editor->isVisible());
+        m_isFirstStrategySaved = i == 1;
+    }
+    const EditorSaveCheck check(*m_platform, kSet);
+    auto editor = openEditor(AddLicensePlateComp::EditMode, "DEV00014_001");
+    LicensePlateInfoDlg *tab = editor->strategyTab(0);
+    QTRY_VERIFY(tab->mailBox()->count() > 0);
+    const QString why = applyEditorEdits(tab, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QSignalSpy done(editor.get(), &AddLicensePlateComp::signal_NewAddFaceCompSuccess);
+    editor->on_pushButtonOk_clicked();
+    QVERIFY2(!editor->isVisible(), qPrintable(toastText()));
+    QCOMPARE(done.count(), edits.isEmpty() ? 0 : 1);
+    const QString what = edits.isEmpty()
+        ? check.nothingSent()
+        : check.oneSave("face_compare_param.strategy." + QString(change).replace(" = ", "="),
+            { "snapshots_compare_params.record.strategy." + change });
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 CORVANE_TEST_MAIN(TestPlateStrategy)

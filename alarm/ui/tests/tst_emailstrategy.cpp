@@ -1,4 +1,6 @@
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "EmailStrategyWidget.h"
 #include "FormEmailStrategy.h"
 #include "KPTClientAIManager.h"
@@ -63,6 +65,8 @@ private slots:
     void failedDeleteKeepsTheStrategy();
     void everyRecipientIsShownAndSaved();
     void passwordNeverShownOrLogged();
+    void saveSendsAndStoresOneField_data();
+    void saveSendsAndStoresOneField();
 
 private:
     // A new strategy's editor on a shown page, filled with a valid form.
@@ -74,6 +78,7 @@ private:
 
     std::unique_ptr<PlatformHarness> m_platform;
     FormEmailStrategy *m_page = nullptr;
+    bool m_isFirstStrategySaved = false;
 };
 
 void TestEmailStrategy::initTestCase()
@@ -350,13 +355,15 @@ void TestEmailStrategy::everyRecipientIsShownAndSaved()
     QCOMPARE(field<QLineEdit>(editor, "lineEditRecipient_7")->text(), QStringLiteral("r7@x.test"));
     QVERIFY(field<QLineEdit>(editor, "lineEditRecipient_7")->isVisibleTo(editor));
     QVERIFY(!field<QPushButton>(editor, "pushButtonRecipient_1")->isEnabled());
-    field<QLineEdit>(editor, "lineEditName")->setText("Seven recipients"); // a change, so that it is sent
+    // The last recipient changed: every one goes back, the changed one as typed.
+    field<QLineEdit>(editor, "lineEditRecipient_7")->setText("r7@y.test");
     forgetToasts();
     QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
     const QJsonObject sent = m_platform->journalOf("OstrelSetMailStrategyRequestMessage")
                                  .last()["fields"]["mail_strategy"]
                                  .toObject();
-    QCOMPARE(sent["recipients"].toArray().size(), 7);
+    QCOMPARE(sent["recipients"].toArray(),
+        QJsonArray({ "r1@x.test", "r2@x.test", "r3@x.test", "r4@x.test", "r5@x.test", "r6@x.test", "r7@y.test" }));
 }
 
 void TestEmailStrategy::passwordNeverShownOrLogged()
@@ -376,6 +383,65 @@ void TestEmailStrategy::passwordNeverShownOrLogged()
     const QJsonObject tested
         = m_platform->journalOf("OstrelTestMailConnectivityRequestMessage").last()["fields"].toObject();
     QCOMPARE(tested["password"].toString(), QStringLiteral("***"));
+}
+
+// Each field of a stored mail strategy alone: the request carries it and the
+// platform stores it, and nothing else; applied untouched it sends nothing.
+// The rows change the demo's first strategy, each a field no other row
+// leaves at that value.
+void TestEmailStrategy::saveSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    const auto row = [](const char *name, const QString &edit, const QString &sent, const QString &stored) {
+        QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << sent
+                            << (stored.isEmpty() ? QStringList() : QStringList { stored });
+    };
+    row("nothing", {}, {}, {});
+    row("name", "lineEditName=Gate desk", "mail_strategy.strategy_name=Gate desk", "analysissettings_mail.record.strategy_name = Gate desk");
+    row("server", "lineEditSmtpAddress=10.0.0.77", "mail_strategy.smtp_host=10.0.0.77", "analysissettings_mail.record.smtp_host = 10.0.0.77");
+    row("port", "lineEditSmtpProt=2525", "mail_strategy.smtp_port=2525", "analysissettings_mail.record.smtp_port = 2525");
+    row("user", "lineEditUserName=relay", "mail_strategy.user_name=relay", "analysissettings_mail.record.user_name = relay");
+    // The journal masks passwords: the stored one shows it went.
+    row("password", "lineEditPassword=N3w&Pass", {}, "analysissettings_mail.record.password = N3w&Pass");
+    row("sender", "lineEditSendPeople=gate@example.test", "mail_strategy.sender=gate@example.test",
+        "analysissettings_mail.record.sender = gate@example.test");
+    row("recipient", "lineEditRecipient_1=desk@example.test", "mail_strategy.recipients.0=desk@example.test",
+        "analysissettings_mail.record.recipients.0 = desk@example.test");
+    row("picture quality", "comboBoxEmailQuality~", "mail_strategy.image_quality=1", "analysissettings_mail.record.image_quality = 1");
+    row("transport", "comboBoxTranMode~", "mail_strategy.trans_mode=1", "analysissettings_mail.record.trans_mode = 1");
+}
+
+void TestEmailStrategy::saveSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    m_page->strategyList()->setCurrentRow(0);
+    EmailStrategyWidget *editor = m_page->currentEditor();
+    // Saved once through the editor, renamed and named back, so that the
+    // stored strategy holds every field a save writes.
+    if (!m_isFirstStrategySaved) {
+        auto *name = field<QLineEdit>(editor, "lineEditName");
+        const QString stored = name->text();
+        for (const QString &text : { stored + "-", stored }) {
+            name->setText(text);
+            forgetToasts();
+            QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+            QTRY_COMPARE(toastText(), QStringLiteral("TK_MailModifySuccess"));
+        }
+        m_isFirstStrategySaved = true;
+    }
+    const EditorSaveCheck check(*m_platform, "OstrelSetMailStrategyRequestMessage");
+    const QString why = applyEditorEdits(editor, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    forgetToasts();
+    QTest::mouseClick(field<QPushButton>(editor, "pushButtonSave"), Qt::LeftButton);
+    QTRY_VERIFY(!toastText().isEmpty());
+    QCOMPARE(toastText(), edits.isEmpty() ? QStringLiteral("TK_NothingChanged") : QStringLiteral("TK_MailModifySuccess"));
+    const QString what = edits.isEmpty() ? check.nothingSent() : check.oneSave(sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 CORVANE_TEST_MAIN(TestEmailStrategy)

@@ -1,6 +1,8 @@
 #include "AppConfigHelper.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "EnterPerson.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientHealthRecords.h"
@@ -47,6 +49,8 @@ private slots:
     void movedPersonKeepsHisHistory();
     void editorOfASubLibraryMovesOutOfIt();
     void seededPersonsSaveUnchanged();
+    void editSendsAndStoresOneField_data();
+    void editSendsAndStoresOneField();
     void failedEnrolmentKeepsTemporaryEntry();
     void unloadablePictureWarns();
     void librariesOfferedWhereTheOperatorMay();
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<PlatformHarness> m_platform;
     QTemporaryDir m_dir;
     int m_counter = 0;
+    bool m_isCarlaRestored = false;
 };
 
 void TestEnterPerson::initTestCase()
@@ -463,6 +468,71 @@ void TestEnterPerson::seededPersonsSaveUnchanged()
     QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logsBefore);
     const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
+}
+
+// Each field of a person alone: the request carries it and the platform
+// stores it, and nothing else; a save that touches no field sends nothing.
+// The rows change Carla Wu (Visitors, 001002), each a field no other row
+// leaves at that value.
+void TestEnterPerson::editSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // "path=value" of the request's fields
+    QTest::addColumn<QStringList>("stored"); // StoredValues::changesSince
+    const auto row = [](const char *name, const QString &edit, const QString &sent, const QStringList &stored) {
+        QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << sent << stored;
+    };
+    row("nothing", {}, {}, {});
+    row("name", "nameLineEdit=Carla Wu Lin", "person.name=Carla Wu Lin", { "library_members.name = Carla Wu Lin", "library_members.record.name = Carla Wu Lin" });
+    row("gender", "genderComboBox=TK_masculine", "person.sex=1", { "library_members.record.sex = 1" });
+    row("birthday", "dateEdit=1985-11-24", "person.birthday=1985-11-24", { "library_members.record.birthday = 1985-11-24" });
+    row("certificate number", "idcardLineEdit=ID_2003", "person.certificate_number=ID_2003", { "library_members.record.certificate_number = ID_2003" });
+    row("type", "comboBoxType=Employee", "person.person_type_id=1", { "library_members.record.person_type_id = 1" });
+    row("address", "censusLineEdit=Harbour Road 7", "person.address=Harbour Road 7", { "library_members.record.address = Harbour Road 7" });
+}
+
+void TestEnterPerson::editSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, stored);
+    OstrelGetPersonRequestMessage request;
+    request.setPersonGroupIDList({ 3 });
+    OstrelGetPersonResponseMessage response;
+    QVERIFY(KPTClientAIManager::getInstance()->getPerson(request, response));
+    const auto carla = std::find_if(response.persons.begin(), response.persons.end(),
+        [](const OstrelPerson &person) { return person.get_id() == 3; });
+    QVERIFY(carla != response.persons.end());
+    // Stored once as she is, so that her stored record holds every field a
+    // save writes, and the rows see only their own.
+    if (!m_isCarlaRestored) {
+        OstrelModifyPersonRequestMessage again;
+        again.setPerson(*carla);
+        again.addPersonFace(carla->get_face_picture_url());
+        OstrelModifyPersonResponseMessage done;
+        QVERIFY(KPTClientAIManager::getInstance()->modifyPerson(again, done));
+        m_isCarlaRestored = true;
+    }
+    const EditorSaveCheck check(*m_platform, "OstrelModifyPersonRequestMessage");
+    EnterPerson editor;
+    editor.setPersonInfo(&*carla, { carla->get_face_picture_url() }, false);
+    editor.setPersonId(carla->get_id(), "001002");
+    QVERIFY(waitLoaded(editor));
+    const QString why = applyEditorEdits(&editor, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QSignalSpy modified(&editor, &EnterPerson::signalModifyPerson);
+    editor.on_savePushButton_clicked();
+    if (edits.isEmpty()) {
+        QVERIFY2(!editor.isVisible(), qPrintable(toastText()));
+        QCOMPARE(modified.count(), 0);
+        const QString what = check.nothingSent();
+        QVERIFY2(what.isEmpty(), qPrintable(what));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(modified.count(), 1, 20000);
+    QVERIFY(journal("KPT_uploadFileOpen").isEmpty());
+    const QString what = check.oneSave(sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 // As written, an enrolment deleted the temporary entry before the add.

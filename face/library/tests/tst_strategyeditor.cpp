@@ -2,6 +2,8 @@
 #include "CellWidget.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "FaceCompareInfoDlg.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
@@ -65,6 +67,8 @@ private slots:
     // These two change DEV00013_001's stored strategies: they run last.
     void enableSwitchSetsEveryStrategy();
     void storedTabIsDeletedAfterTheQuestion();
+    void editSendsAndStoresOneField_data();
+    void editSendsAndStoresOneField();
 
 private:
     QList<OstrelArchiveCompareParam> strategiesOf(const QString &channelUid) const;
@@ -80,6 +84,7 @@ private:
     }
 
     std::unique_ptr<PlatformHarness> m_platform;
+    bool m_isFirstStrategySaved = false;
 };
 
 void TestStrategyEditor::initTestCase()
@@ -620,6 +625,57 @@ void TestStrategyEditor::storedTabIsDeletedAfterTheQuestion()
     QCOMPARE(toastText(), QStringLiteral("TK_DeleteSuccess"));
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(strategiesOf("DEV00013_001").size(), 1); // the platform dropped it with its last channel
+}
+
+// Each field of a camera's first strategy alone: the request carries it and
+// the platform stores it, and nothing else; a save that touches no field
+// sends nothing. Each row changes a field no other row leaves at that value.
+void TestStrategyEditor::editSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits on the first tab
+    QTest::addColumn<QString>("change"); // "key = value" of the strategy, sent and stored alike
+    const auto row = [](const char *name, const QString &edit, const QString &change) {
+        QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << change;
+    };
+    row("nothing", {}, {});
+    // The camera's strategy shows the result and alarms on a stranger.
+    row("similarity", "lineEditSimilary=77", "similarity = 77");
+    row("result shown", "checkBoxLibCompareResult~", "show_stranger_info = 0");
+    row("alarm dialog", "checkBoxStrAlarmDlg~", "trigger_stranger_alarm = 0");
+    row("app push", "checkBoxAppSubscribe~", "trigger_app_push = 1");
+    row("mail alarm", "checkBoxMail_2~", "trigger_mail_alarm = 1");
+    row("output alarm", "checkBoxIOOutput_2~", "trigger_io_alarm = 1");
+}
+
+void TestStrategyEditor::editSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, change);
+    const QString camera = QStringLiteral("DEV00013_001");
+    // Saved once through the editor, a switch flipped and flipped back, so
+    // that the stored strategy holds every field a save writes.
+    for (int i = 0; i < 2 && !m_isFirstStrategySaved; ++i) {
+        auto editor = openEditor(AddFaceCompareWidget::EditMode, camera);
+        QTRY_VERIFY(editor->strategyTab(0)->findChild<QComboBox *>("comboBoxMail_2")->count() > 0);
+        QVERIFY(applyEditorEdits(editor->strategyTab(0), { "checkBoxAppSubscribe~" }).isEmpty());
+        editor->on_pushButtonOk_clicked();
+        QVERIFY(!editor->isVisible());
+        m_isFirstStrategySaved = i == 1;
+    }
+    const EditorSaveCheck check(*m_platform, "OstrelSetFaceCompareParamRequestMessage");
+    auto editor = openEditor(AddFaceCompareWidget::EditMode, camera);
+    QTRY_VERIFY(editor->strategyTab(0)->findChild<QComboBox *>("comboBoxMail_2")->count() > 0);
+    const QString why = applyEditorEdits(editor->strategyTab(0), edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QSignalSpy done(editor.get(), &AddFaceCompareWidget::signal_NewAddFaceCompSuccess);
+    editor->on_pushButtonOk_clicked();
+    QVERIFY2(!editor->isVisible(), qPrintable(toastText()));
+    QCOMPARE(done.count(), edits.isEmpty() ? 0 : 1);
+    const QString what = edits.isEmpty()
+        ? check.nothingSent()
+        : check.oneSave("face_compare_param.strategy." + QString(change).replace(" = ", "="),
+            { "snapshots_compare_params.record.strategy." + change });
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 CORVANE_TEST_MAIN(TestStrategyEditor)

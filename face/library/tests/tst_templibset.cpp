@@ -1,5 +1,7 @@
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "KPTClientAIManager.h"
 #include "KptClient.h"
 #include "PlatformHarness.h"
@@ -25,6 +27,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void seededSettingsSaveUnchanged();
+    void okSendsAndStoresOneField_data();
+    void okSendsAndStoresOneField();
     void showsPlatformValues();
     void unknownValueKeepsItem();
     void ruleThreeExample();
@@ -61,7 +65,7 @@ void TestTempLibSet::answerConfig(int saveTime, int photo, int rule)
 
 // The seeded settings, saved from the dialog as shown, send nothing: no
 // request, no operation log entry, no stored row changed (the automatic
-// adding beside them kept too); the dialog just closes. A change is sent.
+// adding beside them kept too); the dialog just closes.
 void TestTempLibSet::seededSettingsSaveUnchanged()
 {
     const auto stored = [] {
@@ -99,12 +103,59 @@ void TestTempLibSet::seededSettingsSaveUnchanged()
     const QString changed = PlatformHarness::firstRowChange(rowsBefore, m_platform->storedRows());
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     QCOMPARE(stored(), before);
-    // Another name rule is sent.
+}
+
+// Each setting alone goes to its next entry: the request carries it and the
+// platform stores it, and nothing else; OK on the settings as read sends
+// nothing.
+void TestTempLibSet::okSendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits
+    QTest::addColumn<QString>("sent"); // the request's field
+    QTest::addColumn<QString>("stored"); // the place StoredValues::changesSince names
+    QTest::newRow("nothing") << QStringList() << QString() << QString();
+    QTest::newRow("keeping time") << QStringList { "comboBoxSaveTime~" } << "save_time"
+                                  << "analysissettings_values.value.save_time";
+    QTest::newRow("photo") << QStringList { "comboBoxPhoto~" } << "show_photo"
+                           << "analysissettings_values.value.show_photo";
+    QTest::newRow("name rule") << QStringList { "comboBoxNameRule~" } << "name_rule"
+                               << "analysissettings_values.value.name_rule";
+}
+
+void TestTempLibSet::okSendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QString, stored);
+    // Set once as read: the platform keeps the settings of a user who saved
+    // them in a row of their own, which the rows then change.
+    KPTClientAIManager *manager = KPTClientAIManager::getInstance();
+    OstrelGetTemporaryGroupConfigRequestMessage read;
+    read.user_id = KptClient::getInstance()->m_nUserId;
+    OstrelGetTemporaryGroupConfigResponseMessage config;
+    QVERIFY(manager->getTemporaryGroupConfig(read, config));
+    OstrelSetTemporaryGroupConfigRequestMessage again;
+    again.user_id = read.user_id;
+    again.save_time = config.save_time;
+    again.show_photo = config.show_photo;
+    again.name_rule = config.name_rule;
+    OstrelSetTemporaryGroupConfigResponseMessage set;
+    QVERIFY(manager->setTemporaryGroupConfig(again, set));
+    const EditorSaveCheck check(*m_platform, "OstrelSetTemporaryGroupConfigRequestMessage");
+    TempLibSetDialog dialog;
     dialog.showSetting();
-    dialog.nameRuleBox()->setCurrentIndex((dialog.nameRuleBox()->currentIndex() + 1) % dialog.nameRuleBox()->count());
+    QVERIFY(dialog.okButton()->isEnabled());
+    const QString why = applyEditorEdits(&dialog, edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QHash<QString, QComboBox *> boxes { { "save_time", dialog.saveTimeBox() },
+        { "show_photo", dialog.photoBox() }, { "name_rule", dialog.nameRuleBox() } };
+    const QString value = boxes.contains(sent) ? boxes.value(sent)->currentData().toString() : QString();
+    QSignalSpy finished(&dialog, &TempLibSetDialog::tempSetFinished);
     dialog.okButton()->click();
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(m_platform->journalOf(set).size(), sets + 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(finished.count(), edits.isEmpty() ? 0 : 1);
+    const QString what = edits.isEmpty() ? check.nothingSent() : check.oneSave(sent + "=" + value, { stored + " = " + value });
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 void TestTempLibSet::showsPlatformValues()

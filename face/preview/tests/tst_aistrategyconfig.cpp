@@ -2,6 +2,8 @@
 #include "AiStrategyConfig.h"
 #include "CorvaneResources.h"
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "FormEmailStrategy.h"
 #include "KPTClientAIManager.h"
 #include "KPTClientDeviceParamManager.h"
@@ -64,7 +66,8 @@ private slots:
     void emptyListAndPageFloor();
     void temperatureRangeRefused();
     void temperatureShownTruncatedAndSaved();
-    void seededTemperatureSavesUnchanged();
+    void temperatureSendsAndStoresOneField_data();
+    void temperatureSendsAndStoresOneField();
 
 private:
     // Adds a strategy of the kind on the channels; its id.
@@ -81,6 +84,10 @@ private:
     }
 
     std::unique_ptr<PlatformHarness> m_platform;
+    // The test whose rows share m_platform: each row leaves the platform
+    // as the next one expects it.
+    QByteArray m_platformSharedBy;
+    bool m_isTemperatureWritten = false; // on m_platform
     QHash<QString, int> m_baseline;
     AiStrategyConfig *m_page = nullptr;
     int m_refreshes = 0;
@@ -95,8 +102,13 @@ void TestAiStrategyConfig::initTestCase()
 
 void TestAiStrategyConfig::init()
 {
-    m_platform = std::make_unique<PlatformHarness>();
-    QVERIFY(m_platform->login());
+    const QByteArray test = QTest::currentTestFunction();
+    if (!m_platform || test != m_platformSharedBy) {
+        m_platformSharedBy = test == "temperatureSendsAndStoresOneField" ? test : QByteArray();
+        m_platform = std::make_unique<PlatformHarness>();
+        m_isTemperatureWritten = false;
+        QVERIFY(m_platform->login());
+    }
     m_baseline.clear();
     for (const char *name : { "OstrelDelFaceCompareParamRequestMessage", "OstrelSetTemperatureParamRequestMessage",
              "OstrelGetFaceCompareParamRequestMessage" })
@@ -109,7 +121,10 @@ void TestAiStrategyConfig::cleanup()
     m_page = nullptr;
     forgetToasts();
     NeighbourRegistry::registerNeighbour(NeighbourRegistry::LicensePlateComparison, nullptr);
-    m_platform.reset();
+    if (m_platformSharedBy.isEmpty() || QTest::currentTestFailed()) {
+        m_platform.reset();
+        m_platformSharedBy.clear();
+    }
 }
 
 int TestAiStrategyConfig::addStrategy(int recognitionType, const QStringList &channels, int strategyType)
@@ -336,34 +351,54 @@ void TestAiStrategyConfig::temperatureShownTruncatedAndSaved()
     QCOMPARE(m_page->intervalEdit()->text(), QString("30"));
 }
 
-// The seeded temperature settings, shown and saved as they are, send
-// nothing, log nothing and stay as they were; a changed value is sent.
-void TestAiStrategyConfig::seededTemperatureSavesUnchanged()
+// Each temperature setting alone: the request carries it and the platform
+// stores it, and nothing else; the settings shown and saved as read send
+// nothing, log nothing and change nothing. The rows share one platform,
+// each leaving a range the next one's value keeps in order (seeded 35,
+// 36 ~ 37.2, 37.3 and 10 s).
+void TestAiStrategyConfig::temperatureSendsAndStoresOneField_data()
 {
-    const auto stored = [] {
-        OstrelGetTemperatureParamResponseMessage answer;
-        if (!KPTClientAIManager::getInstance()->getTemperatureParam(answer))
-            return QVariantList();
-        return QVariantList { answer.param_id, answer.lower_threshold, answer.normal_min, answer.normal_max,
-            answer.over_threshold, answer.alarm_interval };
-    };
-    const QVariantList before = stored();
-    QVERIFY(!before.isEmpty());
+    QTest::addColumn<QString>("edit"); // "objectName=value", empty: none
+    QTest::addColumn<QString>("change"); // "key = value", sent and stored alike
+    QTest::newRow("nothing") << QString() << QString();
+    QTest::newRow("lower") << "lineEditLowerThreshold=34.5" << "lower_threshold = 34.5";
+    QTest::newRow("over") << "lineEditOverThreshold=38.5" << "over_threshold = 38.5";
+    QTest::newRow("interval") << "lineEditAlarmInterval=25" << "alarm_interval = 25";
+    QTest::newRow("normal from") << "lineEditMin=36.5" << "normal_min = 36.5";
+    QTest::newRow("normal to") << "lineEditMax=37.25" << "normal_max = 37.25";
+}
+
+void TestAiStrategyConfig::temperatureSendsAndStoresOneField()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, change);
+    // Written once and back, so that the platform stores every setting a
+    // write stores, and the rows see only their own.
+    for (int i = 0; i < 2 && !m_isTemperatureWritten; ++i) {
+        showPage();
+        m_page->tabWidget()->setCurrentWidget(m_page->findChild<QWidget *>("tabTemperature"));
+        const QString why = applyEditorEdits(m_page, { i == 0 ? "lineEditAlarmInterval=11" : "lineEditAlarmInterval=10" });
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        forgetToasts();
+        m_page->on_pushButtonSave_clicked();
+        QTRY_COMPARE(toastText(), QString("TK_UpdateSuccess"));
+        delete m_page;
+        m_page = nullptr;
+        m_isTemperatureWritten = i == 1;
+    }
+    const EditorSaveCheck check(*m_platform, "OstrelSetTemperatureParamRequestMessage");
     showPage();
+    m_page->tabWidget()->setCurrentWidget(m_page->findChild<QWidget *>("tabTemperature"));
     QVERIFY(PlatformHarness::settleRequests());
-    const int logs = m_platform->journalOf("OstrelAddUserLogRequestMessage").size();
+    const QString why = applyEditorEdits(m_page, edit.isEmpty() ? QStringList() : QStringList { edit });
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     forgetToasts();
     m_page->on_pushButtonSave_clicked();
-    QTRY_COMPARE(toastText(), QString("TK_NothingChanged"));
-    QVERIFY(PlatformHarness::settleRequests());
-    QCOMPARE(journal("OstrelSetTemperatureParamRequestMessage").size(), 0);
-    QCOMPARE(m_platform->journalOf("OstrelAddUserLogRequestMessage").size(), logs);
-    QCOMPARE(stored(), before);
-    // A changed interval is sent.
-    m_page->intervalEdit()->setText(QString::number(before.last().toInt() % 60 + 1));
-    m_page->on_pushButtonSave_clicked();
-    QTRY_COMPARE(toastText(), QString("TK_UpdateSuccess"));
-    QCOMPARE(journal("OstrelSetTemperatureParamRequestMessage").size(), 1);
+    QTRY_COMPARE(toastText(), edit.isEmpty() ? QString("TK_NothingChanged") : QString("TK_UpdateSuccess"));
+    const QString what = edit.isEmpty()
+        ? check.nothingSent()
+        : check.oneSave(QString(change).replace(" = ", "="), { "analysissettings_values.value." + change });
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 CORVANE_TEST_MAIN(TestAiStrategyConfig)

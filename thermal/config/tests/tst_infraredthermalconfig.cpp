@@ -1,4 +1,6 @@
 #include "CorvaneTestMain.h"
+#include "EditorFields.h"
+#include "EditorSaveCheck.h"
 #include "CuKPTClientDeviceManager.h"
 #include "InfraredThermalConfigWidget.h"
 #include "KPTClientDeviceParamManager.h"
@@ -54,6 +56,8 @@ private slots:
     void loadsTheChannelsBaseParameters();
     void seededBaseParametersSaveUnchanged();
     void applyWritesTheOperatorsValues();
+    void applySendsAndStoresOneField_data();
+    void applySendsAndStoresOneField();
     void refusedWriteIsAFailure_data();
     void refusedWriteIsAFailure();
     void invalidInputSendsNothing();
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<PlatformHarness> m_platform;
     QWidget *m_host = nullptr;
     InfraredThermalConfigWidget *m_frame = nullptr;
+    bool m_isThirdCameraWritten = false;
 };
 
 void TestInfraredThermalConfig::initTestCase()
@@ -237,6 +242,69 @@ void TestInfraredThermalConfig::applyWritesTheOperatorsValues()
     unit->setCurrentIndex(0);
     m_frame->applyConfig();
     QCOMPARE(last(kSet)["base_param"].toObject()["internal_temperature"].toDouble(), 36.5);
+}
+
+// Each base parameter alone: the request carries it and the platform stores
+// it, and nothing else (another unit converts the temperatures shown, which
+// go back converted); applied as read, nothing is sent. The rows change the
+// third thermal camera, each a field no other row touches.
+void TestInfraredThermalConfig::applySendsAndStoresOneField_data()
+{
+    QTest::addColumn<QStringList>("edits"); // applyEditorEdits on the parameter page
+    QTest::addColumn<QString>("sent"); // "key=value" of the request's parameters, empty: any
+    QTest::addColumn<QStringList>("keys"); // what changes, stored as sent
+    const auto row = [](const char *name, const QString &edit, const QString &sent, const QStringList &keys) {
+        QTest::newRow(name) << (edit.isEmpty() ? QStringList() : QStringList { edit }) << sent << keys;
+    };
+    row("nothing", {}, {}, {});
+    row("enabled", "enableCheckBox~", {}, { "enabled" });
+    row("unit", "TemperatureUintBox~", {}, { "ambient_temperature", "internal_temperature", "temperature_unit" });
+    row("display position", "TemperatureDisplayModeBox~", {}, { "display_position" });
+    row("temperatures shown", "TempratureMeasureBox~", {}, { "temperatures_shown" });
+    row("measure mode", "MeasureModeBox~", {}, { "measure_mode" });
+    row("ambient", "AmbientTemperatureEdit=21.5", "ambient_temperature=21.5", { "ambient_temperature" });
+    row("internal", "IntraTemperatureEdit=37.25", "internal_temperature=37.25", { "internal_temperature" });
+    row("correction", "ConrrectionFactorEdit=0.75", "correction=0.75", { "correction" });
+    row("alarm display", "DisplayAlarmBox~", {}, { "alarm_display" });
+    row("alarm interval", "RegionAlarmIntervalEdit=45", "region_alarm_interval=45", { "region_alarm_interval" });
+}
+
+void TestInfraredThermalConfig::applySendsAndStoresOneField()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, keys);
+    OstrelChannel *camera = KptClient::getInstance()->getChannelByUid("DEV00018_001");
+    // Applied once switched off and once on again, so that the stored
+    // parameters hold every field a write stores, and the rows see only
+    // their own.
+    for (int i = 0; i < 2 && !m_isThirdCameraWritten; ++i) {
+        loadAndWait(camera);
+        QVERIFY(applyEditorEdits(m_frame->parameterPage(), { "enableCheckBox~" }).isEmpty());
+        forgetToasts();
+        m_frame->applyConfig();
+        QTRY_COMPARE(toastText(), QStringLiteral("TK_UpdateSuccess"));
+        m_isThirdCameraWritten = i == 1;
+    }
+    const EditorSaveCheck check(*m_platform, kSet);
+    loadAndWait(camera);
+    const QString why = applyEditorEdits(m_frame->parameterPage(), edits);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    m_frame->applyConfig();
+    QTRY_VERIFY(!toastText().isEmpty());
+    QCOMPARE(toastText(), edits.isEmpty() ? QStringLiteral("TK_NothingChanged") : QStringLiteral("TK_UpdateSuccess"));
+    if (edits.isEmpty()) {
+        const QString what = check.nothingSent();
+        QVERIFY2(what.isEmpty(), qPrintable(what));
+        return;
+    }
+    const QJsonObject request = m_platform->journalOf(kSet).last().toObject();
+    QStringList stored;
+    for (const QString &key : keys)
+        stored << "deviceparam_values.body.base_param." + key + " = "
+                + jsonAt(request, "fields.base_param." + key).toVariant().toString();
+    const QString what = check.oneSave(sent.isEmpty() ? sent : "base_param." + sent, stored);
+    QVERIFY2(what.isEmpty(), qPrintable(what));
 }
 
 void TestInfraredThermalConfig::refusedWriteIsAFailure_data()
