@@ -438,8 +438,6 @@ void TestDevAddDialog::modifySendsAndStoresOneField()
         QVERIFY2(what.isEmpty(), qPrintable(what));
         return;
     }
-    if (QByteArray(QTest::currentDataTag()) == "media server")
-        QEXPECT_FAIL("", "the platform keeps a device's media server only from its adding", Continue);
     const QString what = check.oneSave(sent.isEmpty() ? sent : "device_info.devices.0." + sent, stored, alsoWritten);
     QVERIFY2(what.isEmpty(), qPrintable(what));
 }
