@@ -100,6 +100,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     // Strategy tab.
     void newInLibraryTab();
     void notInLibraryTab();
@@ -150,9 +151,24 @@ void TestPlateStrategy::initTestCase()
     initCorvaneResources();
 }
 
+namespace {
+// The strategy tab's cases read the libraries and send nothing: one
+// platform serves a run of them. Every other case starts a platform of its
+// own, as a case after a failed one does.
+bool readsOnlyTheLibraries(const char *function)
+{
+    static const QSet<QString> reading { "newInLibraryTab", "unshownLibrariesGoBack", "notInLibraryTab",
+        "alarmKindAndOutputs", "durationsAndField", "cellRules", "smallerCountAndOfflineRule", "sundayHalfHour" };
+    return reading.contains(QLatin1String(function));
+}
+} // namespace
+
 void TestPlateStrategy::init()
 {
-    m_platform = std::make_unique<PlatformHarness>();
+    if (!readsOnlyTheLibraries(QTest::currentTestFunction()))
+        m_platform.reset();
+    if (!m_platform)
+        m_platform = std::make_unique<PlatformHarness>();
     QVERIFY(m_platform->isRunning());
 }
 
@@ -160,6 +176,12 @@ void TestPlateStrategy::cleanup()
 {
     forgetToasts();
     NeighbourRegistry::registerNeighbour(NeighbourRegistry::LicensePlateComparison, nullptr);
+    if (!readsOnlyTheLibraries(QTest::currentTestFunction()) || QTest::currentTestFailed())
+        m_platform.reset();
+}
+
+void TestPlateStrategy::cleanupTestCase()
+{
     m_platform.reset();
 }
 
