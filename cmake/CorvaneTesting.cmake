@@ -2,7 +2,7 @@
 #                   [LABELS <labels...>] [TIMEOUT <seconds>]
 #                   [DEPENDS <targets...>] [DEFINITIONS <NAME=value...>]
 #                   [INCLUDES <folders...>] [PROCESSORS <n>] [COST <seconds>]
-#                   [STANDALONE] [FULL_STACKS])
+#                   [STANDALONE] [FULL_STACKS] [FAST_STACKS])
 #
 # DEPENDS: targets the test starts (programs, fixtures) and so needs built.
 # DEFINITIONS: compile definitions of the test, e.g. a program's path.
@@ -13,7 +13,13 @@
 # has no timings of its own yet), so the longest do not start last and hold
 # up the end of the run. FULL_STACKS: the test reads a leak's stack down to
 # the event loop's dispatch below the handler that leaked (ten frames; its
-# ASAN_OPTIONS get malloc_context_size=10 appended). Nothing is made when
+# ASAN_OPTIONS get malloc_context_size=10 appended). FAST_STACKS: a test
+# without a window, event loop dispatch or platform plugin, whose own
+# requests make most of its allocations, takes allocation stacks with the
+# frame-pointer unwinder (about half its processor time): its leak check
+# still runs, and a stack that a library without frame pointers cuts short
+# only says less (a suppression that then matches no more fails the run,
+# it hides nothing). Nothing is made when
 # tests are off, so callers never touch the test's target themselves.
 #
 # Allocation stacks are seven frames deep in scripts/test's ASAN_OPTIONS:
@@ -66,7 +72,7 @@ function(corvane_add_qtest name)
     if(NOT CORVANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "STANDALONE;FULL_STACKS" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(T "STANDALONE;FULL_STACKS;FAST_STACKS" "TIMEOUT;PROCESSORS;COST" "SOURCES;LIBS;LABELS;DEPENDS;DEFINITIONS;INCLUDES" ${ARGN})
     # The timeout only catches a hung test: it leaves room for a loaded
     # two-core machine running the sanitizer build, where a test takes many
     # times its time on a quiet one (a test's own figure only raises it).
@@ -136,8 +142,13 @@ function(corvane_add_qtest name)
     if(T_COST)
         set_tests_properties(${name} PROPERTIES COST ${T_COST})
     endif()
-    if(T_FULL_STACKS)
+    if(T_FULL_STACKS AND T_FAST_STACKS)
+        message(FATAL_ERROR "${name}: FULL_STACKS and FAST_STACKS exclude each other")
+    elseif(T_FULL_STACKS)
         corvane_full_allocation_stacks(${name})
+    elseif(T_FAST_STACKS)
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
     endif()
     set_property(TEST ${name} PROPERTY CORVANE_FULL_STACKS ${T_FULL_STACKS})
     # Tests on the one shared X display read back what is on the screen: one

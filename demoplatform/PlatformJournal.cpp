@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace demo {
 
 bool PlatformJournal::open(const QString &path, QString *errorText)
@@ -43,7 +45,17 @@ QJsonArray PlatformJournal::linesOf(const QString &path, const QString &classNam
     QJsonArray lines;
     if (!file.open(QIODevice::ReadOnly))
         return lines;
+    // A line of the class holds its name as a JSON string: lines without it
+    // are not parsed (a journal of a long test holds thousands of lines, and
+    // tests read it while they wait). A name the writer would escape is
+    // looked for in every line.
+    const QByteArray name = className.toUtf8();
+    const bool isPlain = std::none_of(name.cbegin(), name.cend(),
+        [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f; });
+    const QByteArray quoted = '"' + name + '"';
     for (const QByteArray &line : file.readAll().split('\n')) {
+        if (isPlain && !line.contains(quoted))
+            continue;
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
         if (entry.value(QLatin1String("class")).toString() == className)
             lines.append(entry);

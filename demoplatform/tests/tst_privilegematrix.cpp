@@ -492,14 +492,20 @@ private:
     // The code of a request of className with fields over its defaults.
     int send(const QString &className, int userId, const QJsonObject &fields, QJsonObject *answer = nullptr);
     Sender readSender(int userId);
-    // The target a case names for a sender (held or not) of an expected row's kind.
+    // The target a case names for a sender (held or not) of an expected row's
+    // kind. Every request is taken back, so a sender's target of a kind is the
+    // same for every row that names it: found once.
     Named targetOf(const Sender &sender, const QString &kind, bool isHeld);
+    Named findTarget(const Sender &sender, const QString &kind, bool isHeld);
     QVector<int> membersOf(const char *listClass, const char *groupsField, const char *listField, int libraryId);
 
     QTemporaryDir m_dir;
     std::unique_ptr<PlatformEngine> m_engine;
     QMap<int, Sender> m_senders;
     QVector<Channel> m_allChannels;
+    QHash<QString, Named> m_targets;
+    QSet<QString> m_handled;
+    QHash<int, UserRow> m_users;
 };
 
 void TestPrivilegeMatrix::initTestCase()
@@ -515,6 +521,8 @@ void TestPrivilegeMatrix::initTestCase()
     m_engine = std::make_unique<PlatformEngine>();
     QString why;
     QVERIFY2(m_engine->start(options, &why), qPrintable(why));
+    const QStringList handled = m_engine->router().handledClasses();
+    m_handled = QSet<QString>(handled.cbegin(), handled.cend());
     QSqlQuery profile(m_engine->store().database());
     QVERIFY(profile.exec(QStringLiteral("INSERT OR REPLACE INTO users_role_profiles(role_id, group_id, note) "
                                         "VALUES(4, %1, '')")
@@ -552,11 +560,12 @@ int TestPrivilegeMatrix::send(const QString &className, int userId, const QJsonO
     }
     RequestRouter &router = m_engine->router();
     const RoutedRequest request = router.decode(QCborValue(ostrel::encodeMessage(*message)));
-    UserRow user;
-    m_engine->store().user(userId, user);
+    if (!m_users.contains(userId))
+        m_engine->store().user(userId, m_users[userId]);
+    const UserRow &user = m_users[userId];
     RequestContext context { 1, userId, user.name, QStringLiteral("platform"), SessionKind::Client };
     int code = 0;
-    if (!router.handledClasses().contains(className))
+    if (!m_handled.contains(className))
         return router.checkServed(className, message.get(), context, nullptr);
     // Whatever a request changes is taken back: each case starts from the
     // same platform (a handler's own transaction then fails, which answers
@@ -639,6 +648,17 @@ QVector<int> TestPrivilegeMatrix::membersOf(
 }
 
 Named TestPrivilegeMatrix::targetOf(const Sender &sender, const QString &kind, bool isHeld)
+{
+    const QString key = QStringLiteral("%1/%2/%3").arg(sender.id).arg(kind).arg(isHeld);
+    const auto found = m_targets.constFind(key);
+    if (found != m_targets.cend())
+        return found.value();
+    const Named named = findTarget(sender, kind, isHeld);
+    m_targets.insert(key, named);
+    return named;
+}
+
+Named TestPrivilegeMatrix::findTarget(const Sender &sender, const QString &kind, bool isHeld)
 {
     Named named;
     const auto set = [&named](const QJsonValue &value) {

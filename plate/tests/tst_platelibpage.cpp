@@ -78,9 +78,10 @@ private slots:
     void cleanup();
     void loadSizes_data();
     void loadSizes();
-    void clickDuringLoadStartsNoSecond();
     void pageThreeNumbersFrom101();
     void validityColumn();
+    void noteColumnSortsAsText();
+    void clickDuringLoadStartsNoSecond();
     void buttonsFollowMask_data();
     void buttonsFollowMask();
     void deleteCheckedRows();
@@ -91,7 +92,7 @@ private slots:
     void failedStrategyUpdateNamesChannel();
     void feedbackKinds_data();
     void feedbackKinds();
-    void noteColumnSortsAsText();
+    void cleanupTestCase();
 
 private:
     QJsonArray journal(const char *name) const { return m_platform->journalOf(QLatin1String(name)); }
@@ -102,6 +103,7 @@ private:
     void openPage(const QString &seed = QString(), const QString &user = PlatformHarness::kAdmin,
         const QString &password = PlatformHarness::kAdminPassword);
     void choose(int libId);
+    void closePage();
     int addLibrary(int parentId, const QString &name, const QString &code);
     void removePlateStrategies();
     QList<OstrelArchiveCompareParam> plateStrategies();
@@ -116,8 +118,24 @@ void TestPlateLibPage::initTestCase()
     initCorvaneResources();
 }
 
+namespace {
+// These cases only read what the administrator's page lists (they choose a
+// library or a page, sort, and send nothing that changes the platform): a
+// run of them shares one platform and page. Every other case opens its own,
+// as a case after a failed one does.
+bool readsOnlyTheListing(const char *function)
+{
+    static const QSet<QString> reading { "loadSizes", "pageThreeNumbersFrom101", "validityColumn",
+        "noteColumnSortsAsText" };
+    return reading.contains(QLatin1String(function));
+}
+} // namespace
+
 void TestPlateLibPage::init()
 {
+    if (m_page && readsOnlyTheListing(QTest::currentTestFunction()))
+        return;
+    closePage();
     // A function that seeds its own platform opens the page itself.
     if (QLatin1String(QTest::currentTestFunction()) == QLatin1String("buttonsFollowMask"))
         return;
@@ -147,6 +165,17 @@ void TestPlateLibPage::openPage(const QString &seed, const QString &user, const 
 }
 
 void TestPlateLibPage::cleanup()
+{
+    if (!readsOnlyTheListing(QTest::currentTestFunction()) || QTest::currentTestFailed())
+        closePage();
+}
+
+void TestPlateLibPage::cleanupTestCase()
+{
+    closePage();
+}
+
+void TestPlateLibPage::closePage()
 {
     delete m_page;
     m_page = nullptr;

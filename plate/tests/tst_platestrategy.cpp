@@ -102,6 +102,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     // Strategy tab.
     void newInLibraryTab();
     void notInLibraryTab();
@@ -158,12 +159,28 @@ void TestPlateStrategy::initTestCase()
     initCorvaneResources();
 }
 
+namespace {
+// The platform a case shares with the cases of the same key: the strategy
+// tab's cases read the libraries and send nothing, so one platform serves a
+// run of them; the rows of the one-field table share theirs. Every other
+// case (empty key) starts a platform of its own, as a case after a failed
+// one does.
+QByteArray sharedPlatformKey(const char *function)
+{
+    static const QSet<QString> reading { "newInLibraryTab", "unshownLibrariesGoBack", "notInLibraryTab",
+        "alarmKindAndOutputs", "durationsAndField", "cellRules", "smallerCountAndOfflineRule", "sundayHalfHour" };
+    if (qstrcmp(function, "editSendsAndStoresOneField") == 0)
+        return function;
+    return reading.contains(QLatin1String(function)) ? QByteArrayLiteral("reading the libraries") : QByteArray();
+}
+} // namespace
+
 void TestPlateStrategy::init()
 {
-    const QByteArray test = QTest::currentTestFunction();
-    if (m_platform && test == m_platformSharedBy)
+    const QByteArray key = sharedPlatformKey(QTest::currentTestFunction());
+    if (m_platform && !key.isEmpty() && key == m_platformSharedBy)
         return;
-    m_platformSharedBy = test == "editSendsAndStoresOneField" ? test : QByteArray();
+    m_platformSharedBy = key;
     m_platform = std::make_unique<PlatformHarness>();
     m_isFirstStrategySaved = false;
     QVERIFY(m_platform->isRunning());
@@ -177,6 +194,11 @@ void TestPlateStrategy::cleanup()
         m_platform.reset();
         m_platformSharedBy.clear();
     }
+}
+
+void TestPlateStrategy::cleanupTestCase()
+{
+    m_platform.reset();
 }
 
 QList<OstrelArchiveCompareParam> TestPlateStrategy::plateStrategies(const QString &uid) const

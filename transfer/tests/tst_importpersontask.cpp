@@ -53,6 +53,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void threeValidRows();
     void thirtyOnePersonsTwoBatches();
     void xlsWorkbook();
@@ -119,11 +120,24 @@ void TestImportPersonTask::initTestCase()
     ImportPersonInfoTask::setWatchdogInterval(kWatchdogMs);
 }
 
+namespace {
+// Refused workbooks and rows send nothing to the platform (each case checks
+// that): the rows of such a case share one platform. Every other case
+// starts its own, as a case after a failed one does.
+bool sendsNothing(const char *function)
+{
+    return qstrcmp(function, "refusedWorkbooks") == 0 || qstrcmp(function, "refusedRows") == 0;
+}
+} // namespace
+
 void TestImportPersonTask::init()
 {
-    m_platform = std::make_unique<PlatformHarness>();
-    QVERIFY(m_platform->login());
-    KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    if (!m_platform || !sendsNothing(QTest::currentTestFunction())) {
+        m_platform.reset();
+        m_platform = std::make_unique<PlatformHarness>();
+        QVERIFY(m_platform->login());
+        KPTClientAIManager::getInstance()->getPersonGroupNodes();
+    }
     m_dir = std::make_unique<QTemporaryDir>();
     m_addsBefore = m_platform->journalOf("OstrelAddPersonsRequestMessage").size();
 }
@@ -131,10 +145,17 @@ void TestImportPersonTask::init()
 void TestImportPersonTask::cleanup()
 {
     ImportPersonInfoTask::setWatchdogInterval(kWatchdogMs);
+    m_dir.reset();
+    if (sendsNothing(QTest::currentTestFunction()) && !QTest::currentTestFailed())
+        return;
     m_platform->control({ "transfer", "--clear" });
     m_platform->control({ "answer", "--class", "OstrelAddPersonsRequestMessage", "--clear" });
     m_platform.reset();
-    m_dir.reset();
+}
+
+void TestImportPersonTask::cleanupTestCase()
+{
+    m_platform.reset();
 }
 
 QStringList TestImportPersonTask::uploadNames() const
