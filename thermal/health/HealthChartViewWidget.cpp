@@ -38,8 +38,10 @@ constexpr double kHighest = 41.0;
 // Room above the highest and below the lowest point, in degrees: its
 // marker and the value tip shown over it stay inside the plot.
 constexpr double kHeadroom = 0.5;
-// At most this many steps between the scale's labels.
-constexpr double kMostSteps = 10;
+// At most this many steps between the scale's labels: the eight labels of
+// 35 to 42 are as many as the chart's height holds at 1280 x 720 without
+// the axis eliding them.
+constexpr double kMostSteps = 7;
 constexpr int kDays = 7;
 constexpr int kWideWidget = 1070;
 const QColor kBlue(66, 115, 246);

@@ -850,12 +850,12 @@ void TestHealthRecords::seededWeekAndHours()
     QVERIFY(qAbs(days.at(1).value - (42.5 + 37.6 + 42.9) / 3) < 0.001);
     QVERIFY(!days.at(3).hasData());
     QCOMPARE(lines(chart.chart()).size(), 2);
-    // The scale holds the lowest day (34.4) with room below it and whole
-    // degrees on its labels.
+    // The scale holds the lowest day (34.4) with room below it, on labels
+    // two degrees apart: nine steps of one are more than the chart holds.
     auto *axisY = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
-    QCOMPARE(axisY->min(), 33.0);
+    QCOMPARE(axisY->min(), 32.0);
     QCOMPARE(axisY->max(), 42.0);
-    QCOMPARE(axisY->tickCount(), 10);
+    QCOMPARE(axisY->tickCount(), 6);
     const QPointF top = chart.chart()->mapToPosition(QPointF(1, days.at(1).value), lines(chart.chart()).first());
     QVERIFY2(top.y() - chart.chart()->plotArea().top() >= 12,
         qPrintable(QStringLiteral("%1 in %2").arg(top.y()).arg(chart.chart()->plotArea().top())));
@@ -975,6 +975,7 @@ void TestHealthRecords::scaleHoldsEveryPoint_data()
     QTest::newRow("inside 35 to 41") << 36.2 << 38.9 << 35.0 << 41.0 << 7;
     QTest::newRow("at 41") << 36.2 << 41.0 << 35.0 << 42.0 << 8;
     QTest::newRow("a misread") << 29.5 << 36.9 << 28.0 << 42.0 << 8;
+    QTest::newRow("a day below 35") << 34.4 << 41.0 << 32.0 << 42.0 << 6;
     QTest::newRow("a broken reading") << 36.5 << 1.0e12 << 0.0 << 1.2e12 << 7;
 }
 
