@@ -119,12 +119,16 @@ void TestAccountDialogs::userMenuOpensTheDialogs()
     QCOMPARE(account->actions().at(1)->text(), QString("Modifypassword"));
     QCOMPARE(entries.at(1)->text(), QString("Lockscreen"));
     QCOMPARE(entries.at(1)->shortcut(), QKeySequence(Qt::Key_F10));
-    QCOMPARE(entries.last()->text(), QString("About"));
+    // About closes the entries; Quit stands apart after them.
+    QAction *about = entries.at(entries.size() - 3);
+    QCOMPARE(about->text(), QString("About"));
+    QVERIFY(entries.at(entries.size() - 2)->isSeparator());
+    QCOMPARE(entries.last()->text(), QString("TK_Quit"));
 
     account->actions().at(1)->trigger();
     QVERIFY(first()->modifyPwdDialog()->isVisible());
     first()->modifyPwdDialog()->on_pushBtnCancel_clicked();
-    entries.last()->trigger();
+    about->trigger();
     QVERIFY(first()->aboutBox()->isVisible());
     first()->aboutBox()->close();
     entries.at(1)->trigger();
@@ -483,7 +487,8 @@ void TestAccountDialogs::messageListKeepsEveryToast()
             entry = action;
     }
     QVERIFY(entry);
-    QCOMPARE(menu->actions().last()->text(), QString("About")); // still the last entry
+    // Still the last entry before Quit.
+    QCOMPARE(menu->actions().at(menu->actions().size() - 3)->text(), QString("About"));
     entry->trigger();
     MessageList *list = first()->messageList();
     QVERIFY(list->isVisible());
