@@ -407,7 +407,9 @@ void TestDevAddDialog::modifySendsAndStoresOneField_data()
     // The new server's default strategies follow the change.
     row("analysis server", kFace, { "comboBoxYXA=Analysis 1" }, "yxa_id=4", { "devices.yxa_id = 4" },
         { "snapshots_compare_params" });
-    row("media server", kFace, { "comboBoxMDU=MDU" }, "mdu_id=2", { "device_extras.mdu_id = 2" });
+    // Kept beside the device, in a row of its own made by the first change.
+    row("media server", kFace, { "comboBoxMDU=MDU" }, "mdu_id=2",
+        { "device_extras.device_id = 14", "device_extras.mdu_id = 2" });
     // The type shows but is not changed while modifying.
 }
 
