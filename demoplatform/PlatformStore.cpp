@@ -430,10 +430,12 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
         q.addBindValue(d.value(QLatin1String("yxaId")).toInt());
         if (!exec(q, errorText))
             return false;
-        // "channels": 0 seeds a recorder without channels.
+        // "channels": 0 seeds a recorder without channels. A camera has one
+        // channel unless it names more (a thermal camera's visible and
+        // thermal channels).
         const int seededChannels = d.value(QLatin1String("channels")).toInt(-1);
-        const int channelCount
-            = isSingleChannelKind(typeId) ? 1 : (seededChannels == 0 ? 0 : qMax(1, seededChannels));
+        const int channelCount = isSingleChannelKind(typeId) ? qMax(1, seededChannels)
+                                                             : (seededChannels == 0 ? 0 : qMax(1, seededChannels));
         // "channelTypes": channel number -> channel type id (1 when absent).
         const QJsonObject channelTypes = d.value(QLatin1String("channelTypes")).toObject();
         for (int n = 1; n <= channelCount; ++n) {
