@@ -58,26 +58,6 @@ const char *const kUserGrantTables[] = {
 const char kOwnMenuFilter[] = " AND (NOT EXISTS(SELECT 1 FROM user_grants g WHERE g.user_id = ?) "
                               "OR m.id IN (SELECT menu_id FROM user_menus WHERE user_id = ?))";
 
-// Device kinds whose one channel shares the device's online state.
-bool isSingleChannelKind(int typeId)
-{
-    switch (typeId) {
-    case 1:
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-    case 13:
-    case 15:
-    case 16:
-    case 18:
-    case 999:
-        return true;
-    default:
-        return false;
-    }
-}
-
 DeviceRow deviceFrom(const QSqlQuery &q)
 {
     DeviceRow d;
@@ -1140,6 +1120,25 @@ int PlatformStore::addDevices(
         return 0;
     }
     return count;
+}
+
+bool PlatformStore::isSingleChannelKind(int typeId)
+{
+    switch (typeId) {
+    case 1:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 999:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace demo
