@@ -168,13 +168,7 @@ QList<ZqTableDataList> AttendancePointSetting::pointRows()
         for (const auto &camera : param.channel_groups) {
             const QString uid = QString::fromStdString(camera.first);
             m_cameraIds[uid].append(id);
-            QString name;
-            if (const OstrelChannel *channel = client->getChannelByUid(camera.first)) {
-                if (const OstrelDevice *device = client->getDevicesById(channel->get_device_id()))
-                    name = QString::fromStdString(KptClient::isIPCDevice(device->get_device_type_id())
-                            ? device->get_device_name()
-                            : channel->get_channel_name());
-            }
+            const QString name = client->cameraName(camera.first);
             QStringList libraries;
             for (int groupId : camera.second) {
                 for (const Node &node : nodes) {

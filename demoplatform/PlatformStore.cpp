@@ -58,26 +58,6 @@ const char *const kUserGrantTables[] = {
 const char kOwnMenuFilter[] = " AND (NOT EXISTS(SELECT 1 FROM user_grants g WHERE g.user_id = ?) "
                               "OR m.id IN (SELECT menu_id FROM user_menus WHERE user_id = ?))";
 
-// Device kinds whose one channel shares the device's online state.
-bool isSingleChannelKind(int typeId)
-{
-    switch (typeId) {
-    case 1:
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-    case 13:
-    case 15:
-    case 16:
-    case 18:
-    case 999:
-        return true;
-    default:
-        return false;
-    }
-}
-
 DeviceRow deviceFrom(const QSqlQuery &q)
 {
     DeviceRow d;
@@ -430,10 +410,12 @@ bool PlatformStore::seedDevices(const QJsonObject &fixture, QString *errorText)
         q.addBindValue(d.value(QLatin1String("yxaId")).toInt());
         if (!exec(q, errorText))
             return false;
-        // "channels": 0 seeds a recorder without channels.
+        // "channels": 0 seeds a recorder without channels. A camera has one
+        // channel unless it names more (a thermal camera's visible and
+        // thermal channels).
         const int seededChannels = d.value(QLatin1String("channels")).toInt(-1);
-        const int channelCount
-            = isSingleChannelKind(typeId) ? 1 : (seededChannels == 0 ? 0 : qMax(1, seededChannels));
+        const int channelCount = isSingleChannelKind(typeId) ? qMax(1, seededChannels)
+                                                             : (seededChannels == 0 ? 0 : qMax(1, seededChannels));
         // "channelTypes": channel number -> channel type id (1 when absent).
         const QJsonObject channelTypes = d.value(QLatin1String("channelTypes")).toObject();
         for (int n = 1; n <= channelCount; ++n) {
@@ -1138,6 +1120,25 @@ int PlatformStore::addDevices(
         return 0;
     }
     return count;
+}
+
+bool PlatformStore::isSingleChannelKind(int typeId)
+{
+    switch (typeId) {
+    case 1:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 999:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace demo

@@ -24,6 +24,9 @@ public:
     static constexpr int kSchemaVersion = 1;
     // How long a statement waits for another connection's write lock.
     static constexpr int kBusyTimeoutMs = 2000;
+    // Camera kinds: the device stands for its channel and shares its online
+    // state with it (a thermal camera may have a second, thermal channel).
+    static bool isSingleChannelKind(int typeId);
 
     // connectionName must be unique in the process.
     explicit PlatformStore(const QString &connectionName);

@@ -518,7 +518,8 @@ int ThermalModule::history(const OstrelGetThermalHistoryAreaTemperatureRequestMe
     // lists are short and their values never reach the SQL text.
     QSqlQuery q = store().query(QStringLiteral(
         "SELECT h.channel_uid, a.area_name, h.at, h.area_id, h.max_t, h.min_t, h.avg_t, a.body, "
-        "COALESCE(d.name, h.channel_uid), COALESCE(d.uid, '') "
+        "COALESCE(d.name, h.channel_uid), COALESCE(d.uid, ''), COALESCE(d.type_id, 0), COALESCE(c.name, ''), "
+        "(SELECT COUNT(*) FROM channels n WHERE n.device_id = c.device_id) "
         "FROM thermal_history h JOIN thermal_areas a ON a.channel_uid = h.channel_uid AND a.area_id = h.area_id "
         "LEFT JOIN channels c ON c.uid = h.channel_uid LEFT JOIN devices d ON d.id = c.device_id "
         "WHERE h.at BETWEEN ? AND ? ORDER BY h.at, h.channel_uid, h.area_id"));
@@ -543,7 +544,12 @@ int ThermalModule::history(const OstrelGetThermalHistoryAreaTemperatureRequestMe
         const qint64 at = q.value(2).toLongLong();
         const int areaId = q.value(3).toInt();
         const double maximum = q.value(4).toDouble();
-        const QString deviceName = q.value(8).toString();
+        // A camera of several channels is named by the channel, as the
+        // client names it; any other device by its own name.
+        const QString deviceName
+            = PlatformStore::isSingleChannelKind(q.value(10).toInt()) && q.value(12).toInt() > 1
+            ? q.value(11).toString()
+            : q.value(8).toString();
         if ((!channels.isEmpty() && !channels.contains(uid)) || !held.holdsUid(uid)
             || (!areas.empty() && std::find(areas.begin(), areas.end(), areaId) == areas.end())
             || (!keyword.isEmpty() && !deviceName.contains(keyword) && !areaName.contains(keyword))

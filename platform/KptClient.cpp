@@ -379,9 +379,26 @@ QString KptClient::getDisplayName(const std::string &channelUid) const
     const OstrelDevice *device = channel ? getDevicesById(channel->get_device_id()) : nullptr;
     if (!device)
         return QString::fromStdString(channelUid);
-    const int type = device->get_device_type_id();
-    return QString::fromStdString(
-        isIPCDevice(type) || type == 14 ? device->get_device_name() : channel->get_channel_name());
+    return QString::fromStdString(device->get_device_type_id() == 14 || isNamedByDevice(*device)
+            ? device->get_device_name()
+            : channel->get_channel_name());
+}
+
+bool KptClient::isNamedByDevice(const OstrelDevice &device) const
+{
+    if (!isIPCDevice(device.get_device_type_id()))
+        return false;
+    const auto found = m_cache.deviceChannels().find(device.get_id());
+    return found == m_cache.deviceChannels().end() || found->second.size() < 2;
+}
+
+QString KptClient::cameraName(const std::string &channelUid) const
+{
+    const OstrelChannel *channel = getChannelByUid(channelUid);
+    const OstrelDevice *device = channel ? getDevicesById(channel->get_device_id()) : nullptr;
+    if (!device)
+        return QString();
+    return QString::fromStdString(isNamedByDevice(*device) ? device->get_device_name() : channel->get_channel_name());
 }
 
 int KptClient::getDeviceTypeByChannelUid(const std::string &channelUid) const

@@ -109,7 +109,16 @@ public:
     }
     std::string getChannelNameByUid(const std::string &uid) const;
     void getChannelsByMapId(int mapId, QMap<int, OstrelChannel> &channels) const;
+    // The name an operator sees for a channel: a camera that stands for its
+    // one channel goes by the device's name (a body-temperature device too),
+    // a channel of a camera with several channels and of a recorder by its
+    // own name, as the device trees show them; the uid when it is unknown.
     QString getDisplayName(const std::string &channelUid) const;
+    // The same without the body-temperature devices, empty when unknown.
+    QString cameraName(const std::string &channelUid) const;
+    // Whether a device's channel is shown by the device's name: a camera
+    // kind with fewer than two channels in the user's cache.
+    bool isNamedByDevice(const OstrelDevice &device) const;
     // 1 when the channel or its device is unknown.
     int getDeviceTypeByChannelUid(const std::string &channelUid) const;
     bool alarmBelongsToCurUser(const OstrelAlarmMessage &alarm) const;

@@ -31,6 +31,8 @@ private slots:
     void snapCommand();
     void historyFilters_data();
     void historyFilters();
+    void historyNamesTheDevice_data();
+    void historyNamesTheDevice();
     void historyAlarmOnlyAndPreset();
     void liveTemperaturesNeedTheChannel();
     void policiesOfEveryHeldChannel();
@@ -199,6 +201,28 @@ void TestThermalDemo::historyFilters()
         last[entry.area_name] = time;
     }
     QCOMPARE(total < all, isNarrower);
+}
+
+void TestThermalDemo::historyNamesTheDevice_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("thermal camera, visible channel") << "DEV00017_001" << "Thermal camera 17 CH1";
+    QTest::newRow("thermal camera, thermal channel") << "DEV00017_002" << "Thermal camera 17 CH2";
+    QTest::newRow("thermal camera alone") << "DEV00018_001" << "Thermal camera 18";
+    QTest::newRow("body-temperature device") << "DEV00012_001" << "Body temperature device 12";
+}
+
+// Each record names its device as the client shows it: a camera of two
+// channels by the channel, never by the bare uid.
+void TestThermalDemo::historyNamesTheDevice()
+{
+    QFETCH(QString, uid);
+    QFETCH(QString, name);
+    const std::vector<ST_HistAreaTemperature> entries = history(channelQuery(uid.toStdString().c_str()));
+    QVERIFY(!entries.empty());
+    for (const ST_HistAreaTemperature &entry : entries)
+        QCOMPARE(QString::fromStdString(entry.device_name), name);
 }
 
 void TestThermalDemo::historyAlarmOnlyAndPreset()

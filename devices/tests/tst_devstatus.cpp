@@ -212,9 +212,9 @@ void TestDevStatus::exportWritesEveryPage()
     const QList<QVariantList> rows = ExcelHelper::getInstance()->getExcelList(path, header);
     // Devices, then the channels of every online device of several
     // channels: DVR 2 (8), DVS 3 (2), NVR 5 (16), Decoder 7 (2), NVR2 9 (4),
-    // the body temperature device 12 (2) and the online recorder (4); the
-    // device without channels is there too.
-    QCOMPARE(rows.size(), 49 + 38);
+    // the body temperature device 12 (2), the thermal camera 17 (2) and the
+    // online recorder (4); the device without channels is there too.
+    QCOMPARE(rows.size(), 49 + 40);
     bool isListed = false;
     for (const QVariantList &row : rows)
         isListed = isListed || row.value(0).toString() == "No channels";

@@ -14,12 +14,10 @@
 
 namespace {
 
-const OstrelDevice *deviceOf(const std::string &channelUid, const OstrelChannel **channelOut = nullptr)
+const OstrelDevice *deviceOf(const std::string &channelUid)
 {
     KptClient *client = KptClient::getInstance();
     const OstrelChannel *channel = client->getChannelByUid(channelUid);
-    if (channelOut)
-        *channelOut = channel;
     return channel ? client->getDevicesById(channel->get_device_id()) : nullptr;
 }
 
@@ -64,12 +62,7 @@ void StrategyTableParts::setHeaders(ZqTableView *table, const QList<ZqTableColum
 
 QString StrategyTableParts::cameraName(const std::string &channelUid)
 {
-    const OstrelChannel *channel = nullptr;
-    const OstrelDevice *device = deviceOf(channelUid, &channel);
-    if (!device)
-        return QString();
-    return QString::fromStdString(
-        KptClient::isIPCDevice(device->get_device_type_id()) ? device->get_device_name() : channel->get_channel_name());
+    return KptClient::getInstance()->cameraName(channelUid);
 }
 
 QString StrategyTableParts::deviceIp(const std::string &channelUid)

@@ -20,11 +20,12 @@
 
 namespace {
 
-// A leaf that stands for one channel: a channel under a device, or a camera
-// shown without channel children. Its data object is then the channel.
+// A leaf that stands for one channel: a channel under a device (of any
+// channel type, a thermal camera's thermal channel too), or a camera shown
+// without channel children. Its data object is then the channel.
 bool isSingleChannelNode(const Node &node)
 {
-    return KptClient::isIPCDevice(node.type) && node.count <= 1;
+    return KptClient::isChannelNode(node.key, node.type, node.count);
 }
 
 // Where the tree keeps each item's Node.

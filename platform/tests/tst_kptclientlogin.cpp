@@ -26,7 +26,9 @@ private slots:
     void channelPaging_data();
     void channelPaging();
     void failedPageKeepsEarlierPages();
+    void displayNames_data();
     void displayNames();
+    void displayNamesFollowTheDeviceTree();
     void lowestIdWinsForSharedUid();
 
 private:
@@ -187,26 +189,65 @@ void TestKptClientLogin::failedPageKeepsEarlierPages()
     QCOMPARE(m_platform->journalOf(QStringLiteral("OstrelGetUserChannelRequestMessage")).size(), 3);
 }
 
+void TestKptClientLogin::displayNames_data()
+{
+    // A camera stands for its one channel; a camera with several channels
+    // (the thermal camera's visible and thermal channels) and a recorder
+    // name each channel; a body-temperature device is named by the device.
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("cameraName");
+    QTest::newRow("camera alone") << "DEV00004_001" << "Dome camera 4" << "Dome camera 4";
+    QTest::newRow("thermal camera, visible channel")
+        << "DEV00017_001" << "Thermal camera 17 CH1" << "Thermal camera 17 CH1";
+    QTest::newRow("thermal camera, thermal channel")
+        << "DEV00017_002" << "Thermal camera 17 CH2" << "Thermal camera 17 CH2";
+    QTest::newRow("thermal camera alone") << "DEV00018_001" << "Thermal camera 18" << "Thermal camera 18";
+    QTest::newRow("body-temperature device")
+        << "DEV00012_002" << "Body temperature device 12" << "Body temperature device 12 CH2";
+    QTest::newRow("recorder") << "DEV00002_003" << "DVR 2 CH3" << "DVR 2 CH3";
+    QTest::newRow("recorder channel of its own name") << "DEV00009_004" << "../Gate/North" << "../Gate/North";
+    QTest::newRow("unknown") << "no-such_001" << "no-such_001" << "";
+}
+
 void TestKptClientLogin::displayNames()
 {
+    QFETCH(QString, uid);
+    QFETCH(QString, displayName);
+    QFETCH(QString, cameraName);
     QVERIFY(m_platform->login());
-    auto firstChannelUid = [this](int deviceId) {
-        std::vector<OstrelChannel> channels;
-        client()->getChannelsOfDevice(deviceId, channels);
-        return channels.empty() ? std::string() : channels.front().get_channel_uid();
-    };
-    const OstrelDevice *temperature = client()->getDevicesById(12);
-    const OstrelDevice *recorder = client()->getDevicesById(2);
-    QVERIFY(temperature && temperature->get_device_type_id() == 14);
-    QVERIFY(recorder && recorder->get_device_type_id() == 2);
-    QCOMPARE(client()->getDisplayName(firstChannelUid(12)),
-        QString::fromStdString(temperature->get_device_name()));
-    const std::string recorderChannel = firstChannelUid(2);
-    QCOMPARE(client()->getDisplayName(recorderChannel),
-        QString::fromStdString(client()->getChannelByUid(recorderChannel)->get_channel_name()));
-    QCOMPARE(client()->getDisplayName("no-such_001"), QStringLiteral("no-such_001"));
+    QCOMPARE(client()->getDisplayName(uid.toStdString()), displayName);
+    QCOMPARE(client()->cameraName(uid.toStdString()), cameraName);
     QCOMPARE(client()->getDeviceTypeByChannelUid("no-such_001"), 1);
-    QCOMPARE(client()->getDeviceTypeByChannelUid(recorderChannel), 2);
+    QCOMPARE(client()->getDeviceTypeByChannelUid("DEV00002_003"), 2);
+}
+
+void TestKptClientLogin::displayNamesFollowTheDeviceTree()
+{
+    // Every channel the live view and playback trees offer, of an
+    // administrator and of an operator, goes by the name its tree node shows
+    // (the body-temperature devices aside, named by the device).
+    for (const QString user : { "admin", "operator" }) {
+        QVERIFY(m_platform->login(user, user + QStringLiteral("123")));
+        for (int privilege : { 1, 2 }) {
+            QVector<Node> nodes;
+            client()->organizeDevicesNodes(
+                nodes, client()->getCurUserDevices(), client()->getCurUserChannels(), privilege);
+            int channels = 0;
+            for (const Node &node : qAsConst(nodes)) {
+                const auto *channel = static_cast<const OstrelChannel *>(node.object);
+                if (!KptClient::isChannelNode(node.key, node.type, node.count) || !channel)
+                    continue;
+                const OstrelDevice *device = client()->getDevicesById(channel->get_device_id());
+                QVERIFY(device);
+                if (device->get_device_type_id() == 14)
+                    continue;
+                ++channels;
+                QCOMPARE(client()->getDisplayName(channel->get_channel_uid()), node.name);
+            }
+            QVERIFY2(channels > 0, qPrintable(user));
+        }
+    }
 }
 
 void TestKptClientLogin::lowestIdWinsForSharedUid()

@@ -164,7 +164,7 @@ void FormDeviceWidget::slot_winSelected(const QString &channelUid)
     QVector<Node> all;
     m_treeView->getAllItemData(all);
     for (const Node &node : qAsConst(all)) {
-        if (!KptClient::isIPCDevice(node.type) || node.count > 1)
+        if (!isChannelNode(node))
             continue;
         const auto *channel = static_cast<const OstrelChannel *>(node.object);
         if (!channel) {

@@ -62,7 +62,7 @@ void RecordBar::setRecordInfo(const RecordInfoBySegment &record)
         setLabelText(name);
         return;
     }
-    if (KptClient::isIPCDevice(device->get_device_type_id()))
+    if (client->isNamedByDevice(*device))
         name = QString::fromStdString(device->get_device_name());
     setLabelText(QString::fromStdString(device->get_device_ip()) + QLatin1Char('-') + name);
 }

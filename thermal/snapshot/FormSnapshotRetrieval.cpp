@@ -288,7 +288,9 @@ int FormSnapshotRetrieval::getYXAAndChannelsSelected()
         return 1;
     KptClient *client = KptClient::getInstance();
     for (const Node &node : checked) {
-        if (!KptClient::isIPCDevice(node.type))
+        // A camera standing for its one channel, or a channel of a camera
+        // with several (the thermal channel's type is not a camera's).
+        if (!KptClient::isChannelNode(node.key, node.type, node.count))
             continue;
         if (const OstrelChannel *channel = client->getChannelById(node.id))
             m_channelUids.append(text(channel->get_channel_uid()));

@@ -82,6 +82,7 @@ private:
     bool rightClick(const QString &key);
     QModelIndex indexOf(const QString &key) const;
     QString firstKeyWhere(const std::function<bool(const Node &)> &pred) const;
+    QString keyOfChannel(const QString &uid) const;
     QStringList shownKeys() const;
 
     std::unique_ptr<PlatformHarness> m_platform;
@@ -157,6 +158,14 @@ QString TestDeviceWidget::firstKeyWhere(const std::function<bool(const Node &)> 
     return QString();
 }
 
+QString TestDeviceWidget::keyOfChannel(const QString &uid) const
+{
+    return firstKeyWhere([&uid](const Node &n) {
+        return keyPartCount(n.key) == 3 && n.object
+            && static_cast<const OstrelChannel *>(n.object)->get_channel_uid() == uid.toStdString();
+    });
+}
+
 QStringList TestDeviceWidget::shownKeys() const
 {
     QVector<Node> nodes;
@@ -219,6 +228,8 @@ void TestDeviceWidget::contextMenus_data()
     QTest::newRow("camera, configuration page") << "001#1" << true << QStringList { config } + streams;
     QTest::newRow("recorder channel") << "recorder channel" << false << streams;
     QTest::newRow("recorder") << "001#5" << true << QStringList { config } + all;
+    QTest::newRow("thermal camera's thermal channel") << "DEV00017_002" << false << streams;
+    QTest::newRow("thermal camera of two channels") << "thermal camera" << true << QStringList { config } + all;
     QTest::newRow("organization") << "001001" << true << all;
 }
 
@@ -229,6 +240,10 @@ void TestDeviceWidget::contextMenus()
     QFETCH(QStringList, texts);
     if (key == QLatin1String("recorder channel"))
         key = firstKeyWhere([](const Node &n) { return n.key.startsWith(QLatin1String("001#5#")); });
+    else if (key == QLatin1String("thermal camera"))
+        key = firstKeyWhere([](const Node &n) { return n.type == 13 && n.count == 2; });
+    else if (key.startsWith(QLatin1String("DEV")))
+        key = keyOfChannel(key);
     if (hasConfigPage)
         FunctionPageRegistry::registerPage(DeviceConfiguration, [] { return new BaseWidget; });
     QVERIFY2(rightClick(key), qPrintable(key));
@@ -293,6 +308,11 @@ void TestDeviceWidget::windowSelectionMarksItsChannel()
     QVERIFY(recorderChannel);
     m_tree->slot_winSelected("DEV00005_002");
     QCOMPARE(view->currentIndex(), indexOf(QString("001#5#%1").arg(recorderChannel->get_id())));
+    // A camera of two channels: the tree holds both, each reachable.
+    const QString thermalChannel = keyOfChannel("DEV00017_002");
+    QCOMPARE(m_tree->treeView()->itemModel()->rowCount(indexOf(thermalChannel.section('#', 0, -2))), 2);
+    m_tree->slot_winSelected("DEV00017_002");
+    QCOMPARE(view->currentIndex(), indexOf(thermalChannel));
     m_tree->slot_winSelected("DEV99999_001");
     QVERIFY(!view->currentIndex().isValid());
 }

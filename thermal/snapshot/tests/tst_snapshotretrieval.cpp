@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QScopeGuard>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -57,10 +58,12 @@ private slots:
     void exportPathStaysInside_data();
     void exportPathStaysInside();
     void searchWithoutCameraSendsNothing();
+    void thermalChannelAloneIsSearched();
 
 private:
     QJsonArray journal() const { return m_platform->journalOf(QStringLiteral("OstrelGetThermalSnapRequestMessage")); }
-    // Checks exactly the cameras of these names.
+    // Checks exactly the channels of these names: a camera's own name (all
+    // its channels) or a channel's.
     void check(const QStringList &names);
     void searchAndWait();
     bool waitExportEnd() const
@@ -104,15 +107,24 @@ void TestSnapshotRetrieval::check(const QStringList &names)
     QVector<Node> nodes;
     m_page->treeView()->getAllItemData(nodes);
     QVector<Node> changed;
-    int found = 0;
+    QSet<QString> found;
+    KptClient *client = KptClient::getInstance();
     for (Node node : qAsConst(nodes)) {
-        if (!KptClient::isIPCDevice(node.type))
+        const OstrelChannel *channel = client->getChannelById(node.id);
+        if (!KptClient::isChannelNode(node.key, node.type, node.count) || !channel)
             continue;
-        node.checked = names.contains(node.name);
-        found += node.checked ? 1 : 0;
+        const OstrelDevice *device = client->getDevicesById(channel->get_device_id());
+        QVERIFY(device);
+        node.checked = false;
+        for (const QString &name : { node.name, QString::fromStdString(device->get_device_name()) }) {
+            if (names.contains(name)) {
+                node.checked = true;
+                found.insert(name);
+            }
+        }
         changed.append(node);
     }
-    QCOMPARE(found, names.size());
+    QCOMPARE(found.size(), names.size());
     m_page->treeView()->updateItemCheckState(changed);
 }
 
@@ -153,7 +165,8 @@ void TestSnapshotRetrieval::firstPageOfCardsAndPaging()
     const QJsonObject sent = journal().last().toObject().value("fields").toObject();
     QCOMPARE(sent.value("page_size").toInt(), 50);
     QCOMPARE(sent.value("page_num").toInt(), 1);
-    QCOMPARE(sent.value("channel_uids").toArray(), QJsonArray({ "DEV00017_001" }));
+    // Both channels of the thermal camera; its thermal channel has no snapshots.
+    QCOMPARE(sent.value("channel_uids").toArray(), QJsonArray({ "DEV00017_001", "DEV00017_002" }));
     QCOMPARE(m_page->cards().size(), 50);
     QCOMPARE(m_page->flowView()->count(), 50);
     QCOMPARE(m_page->tipsAsked().last(), QStringLiteral("TK_SearchFinished"));
@@ -468,6 +481,20 @@ void TestSnapshotRetrieval::searchWithoutCameraSendsNothing()
     QCOMPARE(journal().size(), before);
     QVERIFY(!m_page->isSearching());
     QCOMPARE(m_page->findButton()->text(), QStringLiteral("TK_Search"));
+}
+
+// The thermal channel of a camera with two channels is a channel of its
+// own: ticked alone, it is what the search asks for.
+void TestSnapshotRetrieval::thermalChannelAloneIsSearched()
+{
+    const QString thermal = QString::fromStdString(KptClient::getInstance()->getChannelNameByUid("DEV00017_002"));
+    QVERIFY(!thermal.isEmpty());
+    check({ thermal });
+    const int before = journal().size();
+    searchAndWait();
+    QCOMPARE(journal().size(), before + 1);
+    QCOMPARE(journal().last().toObject().value("fields").toObject().value("channel_uids").toArray(),
+        QJsonArray({ "DEV00017_002" }));
 }
 
 CORVANE_TEST_MAIN(TestSnapshotRetrieval)
