@@ -569,8 +569,9 @@ private slots:
 
         // Form B: the recorder's Location, unless it names another place.
         choose(nodeOfName("NVR 5"));
-        QTRY_VERIFY_WITH_TIMEOUT(info()->webLinkUrl().isValid(), kWait);
-        QCOMPARE(info()->webLinkUrl().path(), QStringLiteral("/index.asp"));
+        // The recorder's answer comes after the choice: the link is the
+        // Location's once it has come.
+        QTRY_COMPARE_WITH_TIMEOUT(info()->webLinkUrl().path(), QStringLiteral("/index.asp"), kWait);
         LogCapture log;
         for (const char *unsafe : { "file:///etc/passwd", "http://192.0.2.9/" }) {
             QVERIFY(
