@@ -117,6 +117,7 @@ private slots:
     void checkedLimitStopsInsideADevice();
     void fullLimitOnlySignals();
     void checkedCountMatchesTheItems();
+    void greyedDeviceFollowsItsChannels();
     void builtDeviceShowsItsChannelsMarks_data();
     void builtDeviceShowsItsChannelsMarks();
     void renamingFollowsTheNameChecks_data();
@@ -277,6 +278,30 @@ void TestTree::checkedCountMatchesTheItems()
     QCOMPARE(model.findItemByKey("001#2")->checkState(), Qt::PartiallyChecked);
     model.clearItemData();
     QCOMPARE(model.checkedLeafCount(), 0);
+}
+
+// The privilege editor shows another privilege's marks on the same tree:
+// a device whose channels all become greyed and unticked no longer shows
+// the tick of the list before, nor do the folders above it.
+void TestTree::greyedDeviceFollowsItsChannels()
+{
+    ZqStandardItemModel model;
+    model.setCheckable(true);
+    QVector<Node> nodes { node("001", "root") };
+    nodes << recorder(1, 2);
+    for (Node &n : nodes)
+        n.checked = true;
+    model.appendItemData(nodes, true);
+    QCOMPARE(model.findItemByKey("001")->checkState(), Qt::Checked);
+    for (Node &n : nodes) {
+        n.checked = false;
+        n.enabled = n.key == QLatin1String("001");
+    }
+    model.updateItemEnabled(nodes);
+    model.updateItemCheckState(nodes);
+    QCOMPARE(model.findItemByKey("001#1#1")->checkState(), Qt::Unchecked);
+    QCOMPARE(model.findItemByKey("001#1")->checkState(), Qt::Unchecked);
+    QCOMPARE(model.findItemByKey("001")->checkState(), Qt::Unchecked);
 }
 
 void TestTree::builtDeviceShowsItsChannelsMarks_data()

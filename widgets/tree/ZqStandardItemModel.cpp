@@ -665,7 +665,9 @@ void ZqStandardItemModel::updateParentCheckState(QStandardItem *item)
     QStandardItem *current = item;
     while (QStandardItem *parent = current->parent()) {
         const Qt::CheckState state = siblingsCheckState(current);
-        if (parent->isCheckable()) {
+        // A greyed parent (no longer user-checkable) still shows a mark:
+        // it follows its rows like any other.
+        if (parent->isCheckable() || parent->data(Qt::CheckStateRole).isValid()) {
             if (state != Qt::PartiallyChecked)
                 setItemState(parent, state);
             else if (parent->isUserTristate())
